@@ -1,0 +1,118 @@
+#include "platform/ViewController.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
+namespace {
+int transitionMs = 300;
+}
+
+int ViewController::transitionMilliseconds() { return transitionMs; }
+void ViewController::setTransitionMilliseconds(int ms) { transitionMs = ms; }
+
+ViewController::ViewController(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAutoFillBackground(true);
+}
+
+ViewController::~ViewController() = default;
+
+void ViewController::loadViewIfNeeded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    viewDidLoad();
+}
+
+void ViewController::runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done)
+{
+    const int ms = transitionMs;
+    if (!animated || ms <= 0) {
+        done();
+        return;
+    }
+    // A cross-dissolve: the upper screen fades over the lower one. The other
+    // presentation style of the phone (sliding up) reads the same on the desktop.
+    auto* effect = new QGraphicsOpacityEffect(fading);
+    effect->setOpacity(in ? 0.0 : 1.0);
+    fading->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", fading);
+    animation->setDuration(ms);
+    animation->setStartValue(in ? 0.0 : 1.0);
+    animation->setEndValue(in ? 1.0 : 0.0);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    QPointer<QWidget> guard(fading);
+    QObject::connect(animation, &QPropertyAnimation::finished, fading, [guard, done = std::move(done)] {
+        if (guard)
+            guard->setGraphicsEffect(nullptr);
+        done();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ViewController::presentViewController(ViewController* screen, bool animated, std::function<void()> completion)
+{
+    if (!screen || m_presented || m_transitioning)
+        return;
+    QWidget* host = parentWidget() ? parentWidget() : this;
+    screen->setParent(host);
+    screen->setGeometry(host == this ? rect() : geometry());
+    if (!screen->storyboard())
+        screen->setStoryboard(m_storyboard);
+    screen->m_presenting = this;
+    m_presented = screen;
+    screen->loadViewIfNeeded();
+
+    viewWillDisappear(animated);
+    screen->viewWillAppear(animated);
+    screen->show();
+    screen->raise();
+    m_transitioning = true;
+    QPointer<ViewController> self(this);
+    QPointer<ViewController> shown(screen);
+    runTransition(screen, true, animated, [self, shown, animated, completion = std::move(completion)] {
+        if (self) {
+            self->m_transitioning = false;
+            self->viewDidDisappear(animated);
+        }
+        if (shown)
+            shown->viewDidAppear(animated);
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
+{
+    ViewController* closing = m_presented ? m_presented.data() : this;
+    ViewController* below = closing->m_presenting;
+    if (!below || below->m_transitioning)
+        return;
+    // A screen that itself presents another closes with it.
+    if (closing->m_presented)
+        closing->m_presented->deleteLater();
+
+    below->m_transitioning = true;
+    closing->viewWillDisappear(animated);
+    below->viewWillAppear(animated);
+    QPointer<ViewController> lower(below);
+    QPointer<ViewController> upper(closing);
+    runTransition(closing, false, animated, [lower, upper, animated, completion = std::move(completion)] {
+        if (upper) {
+            upper->viewDidDisappear(animated);
+            upper->hide();
+            upper->m_presenting = nullptr;
+            upper->deleteLater();
+        }
+        if (lower) {
+            lower->m_transitioning = false;
+            lower->m_presented = nullptr;
+            lower->viewDidAppear(animated);
+        }
+        if (completion)
+            completion();
+    });
+}

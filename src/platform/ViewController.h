@@ -1,0 +1,67 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class Storyboard;
+class QPropertyAnimation;
+
+// A screen of the game: a widget that fills the window, with the phone's view
+// lifecycle (loaded once, about to appear, appeared) and modal presentation. A
+// presented screen lies over its presenter, which stays alive below it, and closes
+// by dismissing itself; the presenter then comes back into view.
+class ViewController : public QWidget {
+    Q_OBJECT
+public:
+    enum class TransitionStyle { CoverVertical, CrossDissolve };
+
+    explicit ViewController(QWidget* parent = nullptr);
+    ~ViewController() override;
+
+    // Runs viewDidLoad once; the storyboard calls it right after making the screen.
+    void loadViewIfNeeded();
+    bool isViewLoaded() const { return m_loaded; }
+
+    Storyboard* storyboard() const { return m_storyboard; }
+    void setStoryboard(Storyboard* storyboard) { m_storyboard = storyboard; }
+
+    ViewController* presentingViewController() const { return m_presenting; }
+    ViewController* presentedViewController() const { return m_presented; }
+
+    TransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(TransitionStyle style) { m_transitionStyle = style; }
+
+    // Shows `screen` over this one. The screen's lifecycle runs (load, will appear,
+    // did appear); completion runs once the transition has ended.
+    void presentViewController(ViewController* screen, bool animated, std::function<void()> completion = {});
+
+    // Closes the screen presented by this one, or, when none is, this screen itself.
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+
+    // How long a cross-dissolve takes, for every screen (tests set 0: no animation).
+    static int transitionMilliseconds();
+    static void setTransitionMilliseconds(int ms);
+
+protected:
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+public:
+    virtual void didReceiveMemoryWarning() {}
+
+    // The lifecycle, callable by the window that shows the first screen.
+    void beginAppearance(bool animated) { viewWillAppear(animated); }
+    void endAppearance(bool animated) { viewDidAppear(animated); }
+
+private:
+    void runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done);
+
+    Storyboard* m_storyboard = nullptr;
+    QPointer<ViewController> m_presenting;
+    QPointer<ViewController> m_presented;
+    TransitionStyle m_transitionStyle = TransitionStyle::CoverVertical;
+    bool m_loaded = false;
+    bool m_transitioning = false;
+};

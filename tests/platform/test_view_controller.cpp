@@ -1,0 +1,43 @@
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingScreen : public ViewController {
+public:
+    RecordingScreen(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
+protected:
+    void viewDidLoad() override { m_log->append(m_name + ":load"); }
+    void viewWillAppear(bool) override { m_log->append(m_name + ":will"); }
+    void viewDidAppear(bool) override { m_log->append(m_name + ":did"); }
+private:
+    QString m_name;
+    QStringList* m_log;
+};
+
+TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
+{
+    ViewController::setTransitionMilliseconds(0);
+    QStringList log;
+    Window window;
+    window.resize(320, 568);
+    auto* root = new RecordingScreen("menu", &log);
+    window.setRootViewController(root);
+    auto* game = new RecordingScreen("game", &log);
+    bool completed = false;
+    root->presentViewController(game, true, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(window.topViewController(), game);
+    EXPECT_EQ(game->presentingViewController(), root);
+    EXPECT_EQ(game->geometry(), window.rect());
+
+    game->dismissViewControllerAnimated(true);
+    EXPECT_EQ(window.topViewController(), root);
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will", "menu:did", "game:load", "game:will", "game:did",
+                                "menu:will", "menu:did"}));
+}
+
+} // namespace
