@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/ViewController.h"
+
+// The base of every screen of the game: it lays the wooden table under the screen.
+class KVViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit KVViewController(QWidget* parent = nullptr);
+
+protected:
+    void viewDidLoad() override;
+};
