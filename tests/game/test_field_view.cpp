@@ -62,7 +62,7 @@ TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
         EXPECT_EQ(items[i]->tag(), i + 1);
         EXPECT_EQ(items[i]->pos(), QPointF(stick.center.x, stick.center.y));
         EXPECT_DOUBLE_EQ(items[i]->rotation(), qRadiansToDegrees(double(stick.angle)));
-        EXPECT_EQ(items[i]->boundingRect().size(), QSizeF(400, 44));
+        EXPECT_EQ(items[i]->shape().boundingRect(), QRectF(-200, -22, 400, 44));
     }
     const KVStick& top = field.arrayBotoes().back();
     EXPECT_EQ(field.stickAt(QPointF(top.center.x, top.center.y))->tag(), 71);
