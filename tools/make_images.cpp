@@ -179,14 +179,16 @@ QFont boldFont(double pixelSize)
     return f;
 }
 
-// A round wooden token with two bars, for pausing a match.
-QImage pauseButton(int size)
+// A round wooden token carrying a dark sign: the pause, resume, restart and menu buttons.
+enum class Sign { Pause, Resume, Restart, Menu };
+
+QImage token(int size, Sign sign)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(3, 3, size - 6, size - 6);
+    const QRectF disc(3, 3, size - 6, size - 8);
     // Shadow under the token.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 80));
@@ -196,14 +198,56 @@ QImage pauseButton(int size)
     g.setColorAt(0.7, QColor(196, 128, 62));
     g.setColorAt(1, QColor(120, 66, 26));
     p.setBrush(g);
-    p.setPen(QPen(QColor(70, 38, 14), 2.5));
+    p.setPen(QPen(QColor(70, 38, 14), size / 36.0));
     p.drawEllipse(disc.adjusted(1, 1, -1, -1));
-    const double barW = size * 0.13, barH = size * 0.42;
-    const double cx = size / 2.0, cy = size / 2.0;
+
+    const QColor ink(70, 38, 14);
+    const double cx = disc.center().x(), cy = disc.center().y();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 38, 14));
-    for (double dx : {-size * 0.12, size * 0.12})
-        p.drawRoundedRect(QRectF(cx + dx - barW / 2, cy - barH / 2, barW, barH), barW * 0.3, barW * 0.3);
+    p.setBrush(ink);
+    switch (sign) {
+    case Sign::Pause: {
+        const double barW = size * 0.13, barH = size * 0.42;
+        for (double dx : {-size * 0.12, size * 0.12})
+            p.drawRoundedRect(QRectF(cx + dx - barW / 2, cy - barH / 2, barW, barH), barW * 0.3, barW * 0.3);
+        break;
+    }
+    case Sign::Resume: {
+        QPainterPath tri;
+        const double r = size * 0.24;
+        tri.moveTo(cx - r * 0.7, cy - r);
+        tri.lineTo(cx + r * 1.05, cy);
+        tri.lineTo(cx - r * 0.7, cy + r);
+        tri.closeSubpath();
+        p.setPen(QPen(ink, size * 0.04, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tri);
+        break;
+    }
+    case Sign::Restart: {
+        const double r = size * 0.22, w = size * 0.085;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, w, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(QRectF(cx - r, cy - r, 2 * r, 2 * r), 100 * 16, 290 * 16);
+        // Arrow head at the open end of the arc, pointing along it.
+        const double a = qDegreesToRadians(100.0);
+        const QPointF end(cx + r * std::cos(a), cy - r * std::sin(a));
+        QPainterPath head;
+        head.moveTo(end + QPointF(size * 0.13, 0));
+        head.lineTo(end + QPointF(-size * 0.02, -size * 0.11));
+        head.lineTo(end + QPointF(-size * 0.02, size * 0.11));
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPath(head);
+        break;
+    }
+    case Sign::Menu: {
+        const double w = size * 0.44, h = size * 0.08;
+        for (double dy : {-size * 0.14, 0.0, size * 0.14})
+            p.drawRoundedRect(QRectF(cx - w / 2, cy + dy - h / 2, w, h), h / 2, h / 2);
+        break;
+    }
+    }
     return image;
 }
 
@@ -328,7 +372,10 @@ int main(int argc, char** argv)
     }
 
     ok = save(logo(600, 240, sticks), dir, "Logo") && ok;                   // 300 x 120 points
-    ok = save(pauseButton(88), dir, "Button_Pause") && ok;                 // 44 x 44 points
+    ok = save(token(88, Sign::Pause), dir, "Button_Pause") && ok;          // 44 x 44 points
+    ok = save(token(160, Sign::Resume), dir, "Button_Resume") && ok;       // 80 x 80 points
+    ok = save(token(160, Sign::Restart), dir, "Button_Restart") && ok;
+    ok = save(token(160, Sign::Menu), dir, "Button_Menu") && ok;
     ok = save(startPanelArt(480, 240, sticks), dir, "Start_Panel") && ok;  // 240 x 120 points
     ok = save(buttonBoard(96, 96, QColor(238, 180, 96), QColor(178, 106, 42)), dir, "Button_Board") && ok;
     ok = save(buttonBoard(96, 96, QColor(214, 152, 76), QColor(148, 84, 30)), dir, "Button_Board_Pressed") && ok;
