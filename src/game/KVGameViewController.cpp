@@ -8,16 +8,11 @@
 #include "game/KVPegaVaretasView.h"
 #include "game/KVStickItem.h"
 #include "game/KVViewAdditions.h"
-#include "platform/Config.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
+#include "records/rules/KVCoreDataManager.h"
 #include "ui_KVGameViewController.h"
-
-#if __has_include("records/KVCoreDataManager.h")
-#include "records/KVCoreDataManager.h"
-#define MIRREL_HAS_RECORDS_STORE 1
-#endif
 
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -111,9 +106,7 @@ void KVGameViewController::viewDidAppear(bool animated)
         m_returnToRefresh = false;
         iniciarPartida();
     }
-    const QString unit = Device::isPhone() ? platform::configValue(QStringLiteral("ads"), QStringLiteral("gameBannerPhone"))
-                                           : platform::configValue(QStringLiteral("ads"), QStringLiteral("gameBannerTablet"));
-    ui->bannerView->requestBanner_target(unit, this);
+    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVGameViewController")), this);
 }
 
 void KVGameViewController::btnStartTouched()
@@ -262,11 +255,7 @@ void KVGameViewController::ga_trackEventWith_action_label_value(const QString& c
 
 void KVGameViewController::newClassicoWithScore(int32_t score)
 {
-#ifdef MIRREL_HAS_RECORDS_STORE
     KVCoreDataManager::shared().newClassicoWithScore(score);
-#else
-    Q_UNUSED(score);
-#endif
 }
 
 void KVGameViewController::presentViewControllerWithIdentifier(const QString& identifier)

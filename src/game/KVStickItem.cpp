@@ -5,6 +5,9 @@
 #include <QStyleOptionGraphicsItem>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Sticks turned to their angle, drawn once with smooth edges and then only copied:
@@ -22,25 +25,109 @@ QCache<QString, TurnedStick>& turnedSticks()
     return cache;
 }
 
-const TurnedStick* turnedStick(const QPixmap& image, qint64 imageKey, const QRectF& rect, qreal degrees)
+// The stick image at the stick's size, scaled smoothly once per colour.
+QImage sizedImage(const QPixmap& image, qint64 imageKey, const QSize& size)
+{
+    static QCache<QString, QImage> cache(16);
+    const QString key = QStringLiteral("%1/%2x%3").arg(imageKey).arg(size.width()).arg(size.height());
+    if (QImage* found = cache.object(key))
+        return *found;
+    QImage sized = image.toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    cache.insert(key, new QImage(sized));
+    return sized;
+}
+
+// One premultiplied pixel, transparent outside the image.
+inline quint32 pixelAt(const QImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0;
+    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+}
+
+inline quint32 bilinear(const QImage& image, double u, double v)
+{
+    const int x0 = int(std::floor(u));
+    const int y0 = int(std::floor(v));
+    const int fx = int((u - x0) * 256);
+    const int fy = int((v - y0) * 256);
+    const quint32 p00 = pixelAt(image, x0, y0), p10 = pixelAt(image, x0 + 1, y0);
+    const quint32 p01 = pixelAt(image, x0, y0 + 1), p11 = pixelAt(image, x0 + 1, y0 + 1);
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int c00 = (p00 >> shift) & 0xff, c10 = (p10 >> shift) & 0xff;
+        const int c01 = (p01 >> shift) & 0xff, c11 = (p11 >> shift) & 0xff;
+        const int top = c00 * (256 - fx) + c10 * fx;
+        const int bottom = c01 * (256 - fx) + c11 * fx;
+        const int c = (top * (256 - fy) + bottom * fy) >> 16;
+        out |= quint32(c) << shift;
+    }
+    return out;
+}
+
+// The x range of a row in which a + b * x stays within [lo, hi].
+void clampRange(double a, double b, double lo, double hi, double& from, double& to)
+{
+    if (std::abs(b) < 1e-12) {
+        if (a < lo || a > hi)
+            to = from - 1;
+        return;
+    }
+    double x1 = (lo - a) / b;
+    double x2 = (hi - a) / b;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    from = std::max(from, x1);
+    to = std::min(to, x2);
+}
+
+// The stick turned by `degrees` about its centre, sampled bilinearly from its image.
+// Only the pixels the turned stick covers are sampled: a general smooth turn of
+// the whole square costs twenty times as much.
+QImage turnedImage(const QImage& image, const QRectF& rect, qreal degrees, const QRect& pixels)
+{
+    QImage canvas(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    const double radians = qDegreesToRadians(degrees);
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const double scaleX = image.width() / rect.width();
+    const double scaleY = image.height() / rect.height();
+    for (int y = 0; y < canvas.height(); ++y) {
+        const double py = y + 0.5 + pixels.top();
+        // Item point of canvas pixel x: (x + 0.5 + left, py); turned back by the angle.
+        const double ux0 = (0.5 + pixels.left()) * c + py * s;
+        const double vy0 = -(0.5 + pixels.left()) * s + py * c;
+        // Image coordinates: su = (u - rect.left) * scaleX - 0.5, linear in x.
+        const double suA = (ux0 - rect.left()) * scaleX - 0.5, suB = c * scaleX;
+        const double svA = (vy0 - rect.top()) * scaleY - 0.5, svB = -s * scaleY;
+        double from = 0;
+        double to = canvas.width() - 1;
+        clampRange(suA, suB, -1.0, image.width(), from, to);
+        clampRange(svA, svB, -1.0, image.height(), from, to);
+        if (to < from)
+            continue;
+        quint32* row = reinterpret_cast<quint32*>(canvas.scanLine(y));
+        const int first = std::max(0, int(std::floor(from)));
+        const int last = std::min(canvas.width() - 1, int(std::ceil(to)));
+        for (int x = first; x <= last; ++x)
+            row[x] = bilinear(image, suA + suB * x, svA + svB * x);
+    }
+    return canvas;
+}
+
+const TurnedStick* turnedStick(const QPixmap& pixmap, qint64 imageKey, const QRectF& rect, qreal degrees)
 {
     const QString key = QStringLiteral("%1/%2x%3/%4").arg(imageKey).arg(rect.width()).arg(rect.height()).arg(degrees, 0, 'g', 17);
     if (const TurnedStick* found = turnedSticks().object(key))
         return found;
+    const QImage image = sizedImage(pixmap, imageKey, rect.size().toSize());
     QTransform turn;
     turn.rotate(degrees);
-    const QRectF bounds = turn.mapRect(rect).adjusted(-1, -1, 1, 1);
-    const QRect pixels = bounds.toAlignedRect();
-    QImage canvas(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-pixels.topLeft());
-        p.rotate(degrees);
-        p.drawPixmap(rect, image, QRectF(image.rect()));
-    }
+    const QRect pixels = turn.mapRect(rect).adjusted(-1, -1, 1, 1).toAlignedRect();
+    const QImage canvas = turnedImage(image, rect, degrees, pixels);
     auto* turned = new TurnedStick{QPixmap::fromImage(canvas), QPointF(pixels.topLeft())};
     const int cost = std::max(1, int(qint64(canvas.sizeInBytes()) / 1024));
     turnedSticks().insert(key, turned, cost);

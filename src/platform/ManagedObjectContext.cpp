@@ -1,5 +1,6 @@
 #include "platform/ManagedObjectContext.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,6 +113,10 @@ void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<Persist
     ContextError error;
     QSqlDatabase db = m_coordinator->openConnection(name, &error);
     m_connectionName = name;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !m_appWatch) {
+        m_appWatch = std::make_unique<QObject>();
+        QObject::connect(app, &QObject::destroyed, m_appWatch.get(), [this] { closeConnection(); });
+    }
     if (!db.isOpen()) {
         m_connectionError = error;
         db = QSqlDatabase();

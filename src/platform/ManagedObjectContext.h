@@ -3,6 +3,7 @@
 #include "records/rules/ObjectContext.h"
 
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -37,6 +38,9 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
     QString m_connectionName;
+    // Closes the connection when the application object goes: a context kept in a
+    // global outlives it, and Qt's list of connections may be gone by then.
+    std::unique_ptr<QObject> m_appWatch;
     ContextError m_connectionError;
     QHash<QString, QHash<qint64, ManagedObjectPtr>> m_registered; // by entity, by row
     QList<ManagedObjectPtr> m_inserted;

@@ -7,6 +7,8 @@
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/Window.h"
+#include "records/rules/Classico.h"
+#include "records/rules/KVCoreDataManager.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -175,6 +177,10 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
     EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
     EXPECT_TRUE(game->pegaVaretasGame()->tableItems().isEmpty());
     EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+    // The match's record is in the store for the end screen.
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cRecorde(), 0);
 
     // The end screen's Restart starts the next match.
     ViewController* end = game->presentedViewController();
