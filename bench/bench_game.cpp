@@ -74,6 +74,7 @@ BENCHMARK(BM_PickWorstCase);
 
 #include "game/KVGlowLabel.h"
 #include "game/KVPegaVaretasView.h"
+#include "game/KVStickItem.h"
 #include "platform/Device.h"
 
 #include <QImage>
@@ -126,6 +127,19 @@ void BM_FieldFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of a board whose turned sticks are not drawn yet: what a new
+// deal costs once.
+void BM_FieldFirstFrame(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        KVStickItem::clearTurnedSticks();
+        scene.field.QWidget::render(&scene.frame);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_FieldFirstFrame)->Unit(benchmark::kMillisecond);
 
 // Only the labels moved: the areas they covered before and after are drawn again,
 // each rectangle on its own. (Drawing them as one many-sided region costs more than

@@ -39,32 +39,29 @@ QImage sizedImage(const QPixmap& image, qint64 imageKey, const QSize& size)
     return sized;
 }
 
-// One premultiplied pixel, transparent outside the image.
-inline quint32 pixelAt(const QImage& image, int x, int y)
+// Two pixels' worth of blending at once: red and blue, then alpha and green.
+inline quint32 mix(quint32 a, quint32 b, quint32 t)
 {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0;
-    return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
+    const quint32 rb = (((a & 0x00ff00ff) * (256 - t) + (b & 0x00ff00ff) * t) >> 8) & 0x00ff00ff;
+    const quint32 ag = ((((a >> 8) & 0x00ff00ff) * (256 - t) + ((b >> 8) & 0x00ff00ff) * t)) & 0xff00ff00;
+    return rb | ag;
 }
 
-inline quint32 bilinear(const QImage& image, double u, double v)
+// `padded` has a transparent border of kPad pixels, so every sample it is asked
+// for lies inside it.
+constexpr int kPad = 2;
+
+// A sample at (u, v) of the unpadded image, given in 16.16 fixed point with the
+// padding already added.
+inline quint32 bilinear(const uchar* bits, qsizetype bytesPerLine, qint32 u, qint32 v)
 {
-    const int x0 = int(std::floor(u));
-    const int y0 = int(std::floor(v));
-    const int fx = int((u - x0) * 256);
-    const int fy = int((v - y0) * 256);
-    const quint32 p00 = pixelAt(image, x0, y0), p10 = pixelAt(image, x0 + 1, y0);
-    const quint32 p01 = pixelAt(image, x0, y0 + 1), p11 = pixelAt(image, x0 + 1, y0 + 1);
-    quint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int c00 = (p00 >> shift) & 0xff, c10 = (p10 >> shift) & 0xff;
-        const int c01 = (p01 >> shift) & 0xff, c11 = (p11 >> shift) & 0xff;
-        const int top = c00 * (256 - fx) + c10 * fx;
-        const int bottom = c01 * (256 - fx) + c11 * fx;
-        const int c = (top * (256 - fy) + bottom * fy) >> 16;
-        out |= quint32(c) << shift;
-    }
-    return out;
+    const int x0 = u >> 16;
+    const int y0 = v >> 16;
+    const auto tx = quint32((u >> 8) & 0xff);
+    const auto ty = quint32((v >> 8) & 0xff);
+    const auto* top = reinterpret_cast<const quint32*>(bits + y0 * bytesPerLine) + x0;
+    const auto* bottom = reinterpret_cast<const quint32*>(bits + (y0 + 1) * bytesPerLine) + x0;
+    return mix(mix(top[0], top[1], tx), mix(bottom[0], bottom[1], tx), ty);
 }
 
 // The x range of a row in which a + b * x stays within [lo, hi].
@@ -88,8 +85,22 @@ void clampRange(double a, double b, double lo, double hi, double& from, double& 
 // the whole square costs twenty times as much.
 QImage turnedImage(const QImage& image, const QRectF& rect, qreal degrees, const QRect& pixels)
 {
+    QImage padded(image.width() + 2 * kPad, image.height() + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
+    padded.fill(Qt::transparent);
+    {
+        QPainter p(&padded);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(kPad, kPad, image);
+    }
     QImage canvas(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
+    const uchar* bits = padded.constBits();
+    const qsizetype bytesPerLine = padded.bytesPerLine();
+    // Fixed-point stepping drifts a little over a row; never past the last pair.
+    const qint32 maxU = (padded.width() - 2) << 16;
+    const qint32 maxV = (padded.height() - 2) << 16;
+    uchar* canvasBits = canvas.bits();
+    const qsizetype canvasBytesPerLine = canvas.bytesPerLine();
     const double radians = qDegreesToRadians(degrees);
     const double c = std::cos(radians);
     const double s = std::sin(radians);
@@ -109,11 +120,16 @@ QImage turnedImage(const QImage& image, const QRectF& rect, qreal degrees, const
         clampRange(svA, svB, -1.0, image.height(), from, to);
         if (to < from)
             continue;
-        quint32* row = reinterpret_cast<quint32*>(canvas.scanLine(y));
-        const int first = std::max(0, int(std::floor(from)));
-        const int last = std::min(canvas.width() - 1, int(std::ceil(to)));
-        for (int x = first; x <= last; ++x)
-            row[x] = bilinear(image, suA + suB * x, svA + svB * x);
+        auto* row = reinterpret_cast<quint32*>(canvasBits + y * canvasBytesPerLine);
+        // Inside the range only, so every sample stays within the padded image.
+        const int first = std::max(0, int(std::ceil(from)));
+        const int last = std::min(canvas.width() - 1, int(std::floor(to)));
+        auto u = qint32((suA + kPad + suB * first) * 65536.0);
+        auto v = qint32((svA + kPad + svB * first) * 65536.0);
+        const auto du = qint32(suB * 65536.0);
+        const auto dv = qint32(svB * 65536.0);
+        for (int x = first; x <= last; ++x, u += du, v += dv)
+            row[x] = bilinear(bits, bytesPerLine, std::clamp(u, 0, maxU), std::clamp(v, 0, maxV));
     }
     return canvas;
 }
@@ -135,6 +151,11 @@ const TurnedStick* turnedStick(const QPixmap& pixmap, qint64 imageKey, const QRe
 }
 
 } // namespace
+
+void KVStickItem::clearTurnedSticks()
+{
+    turnedSticks().clear();
+}
 
 KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent)
     : QGraphicsObject(parent)

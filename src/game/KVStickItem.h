@@ -27,6 +27,9 @@ public:
     qreal dealtRotation() const { return m_dealtRotation; }
     bool hasImage() const { return !m_image.isNull(); }
 
+    // Forgets the sticks turned so far (benchmarks measure a board never seen before).
+    static void clearTurnedSticks();
+
     // The wobble that is running, so a new one can take its place.
     QAbstractAnimation* wobble() const { return m_wobble; }
     void setWobble(QAbstractAnimation* animation) { m_wobble = animation; }
