@@ -190,4 +190,25 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
     EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
 }
 
+TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
+{
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    // The pause button still works while the field fades out.
+    game->btnPauseTouched();
+    ViewController* pause = game->presentedViewController();
+    ASSERT_NE(pause, nullptr);
+    QCoreApplication::processEvents();  // the fade completes under the pause screen
+    EXPECT_EQ(game->presentedViewController(), pause);
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+
+    game->setRETURN_TO_CONTINUE(true);
+    pause->dismissViewControllerAnimated(false);
+    ViewController* end = game->presentedViewController();
+    ASSERT_NE(end, nullptr);
+    EXPECT_NE(end, pause);
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+}
+
 } // namespace
