@@ -5,16 +5,22 @@
 #include "platform/PersistentStoreCoordinator.h"
 #include "records/rules/KVCoreDataManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The application's own stack is made once per process, so this one test walks
-// it from a store file that cannot be opened to a working records store.
-TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+// The application's own stack is made once per process, so it is walked in a
+// process of its own (the test below), from a store file that cannot be opened
+// to a working records store.
+TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
 {
+    if (!qEnvironmentVariableIsEmpty("MIRREL_STACK_TEST_DIR"))
+        qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_STACK_TEST_DIR"));
     QStringList logged;
     platform::setLogSink([&](const QString& line) { logged.append(line); });
     const QString folder = AppDelegate::shared().applicationDocumentsDirectory();
@@ -67,6 +73,24 @@ TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0]->value("cRecorde").toInt(), 77);
     platform::setLogSink({});
+}
+
+TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+{
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRREL_STACK_TEST_DIR", folder.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=RecordsStackChild.DISABLED_UnreadableStoreIsKeptAside", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::Files).size(), 1);
 }
 
 } // namespace
