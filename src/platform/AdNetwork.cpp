@@ -133,7 +133,7 @@ void leaveForHouseAd()
 {
     const QString address = configValue(QStringLiteral("ads"), QStringLiteral("houseAdURL"));
     if (!address.isEmpty())
-        openWebAddress(QUrl(address));
+        openURL(QUrl(address));
 }
 
 AdError invalidUnit()

@@ -1,20 +1,25 @@
 #include "platform/WebAddress.h"
 
-#include "platform/Log.h"
-
 #include <QDesktopServices>
 
 namespace platform {
 
-bool openWebAddress(const QUrl& address)
+QUrl urlWithString(const QString& text)
 {
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || address.host().isEmpty()) {
-        log(QStringLiteral("Refused to open a non-web address"));
+    return QUrl(text, QUrl::StrictMode);
+}
+
+bool canOpenURL(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool openURL(const QUrl& url)
+{
+    if (!canOpenURL(url))
         return false;
-    }
-    return QDesktopServices::openUrl(address);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace platform

@@ -214,7 +214,7 @@ TEST(WebAddress, OnlyWebAddressesAreOpened)
     for (const Case& c : {Case{"https://galdrent.example/mirrel", true}, Case{"http://galdrent.example", true},
                           Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
                           Case{"ftp://galdrent.example", false}, Case{"https://", false}}) {
-        EXPECT_EQ(platform::openWebAddress(QUrl(c.address)), c.opens) << c.address;
+        EXPECT_EQ(platform::openURL(QUrl(c.address)), c.opens) << c.address;
     }
     EXPECT_EQ(catcher.opened.size(), 2);
 }
