@@ -67,7 +67,7 @@ void SocialLikeControl::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     update();
     if (touched && !m_objectID.isEmpty())
-        openWebAddress(QUrl(m_objectID));
+        openURL(QUrl(m_objectID));
 }
 
 } // namespace platform
