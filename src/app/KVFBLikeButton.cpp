@@ -11,5 +11,5 @@ KVFBLikeButton::KVFBLikeButton(QWidget* parent)
     // The control keeps its own size at the top-left corner, whatever the
     // layout makes of this view.
     auto* like = new platform::SocialLikeControl(this);
-    like->setObjectID(platform::configValue(QStringLiteral("social"), QStringLiteral("pageURL")));
+    like->setObjectID(platform::configValue(QStringLiteral("likebutton"), QStringLiteral("pageURL")));
 }

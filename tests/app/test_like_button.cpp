@@ -36,7 +36,7 @@ TEST(LikeButton, HoldsOneLikeControlForTheGamesPageAtItsCorner)
     ASSERT_EQ(controls.size(), 1);
     ASSERT_EQ(view.children().size(), 1);
     const auto* like = controls.first();
-    const QString page = platform::configValue("social", "pageURL");
+    const QString page = platform::configValue("likebutton", "pageURL");
     EXPECT_TRUE(page.startsWith("https://"));
     EXPECT_EQ(like->objectID(), page);
     EXPECT_FALSE(view.autoFillBackground());
