@@ -1,5 +1,7 @@
 #include "platform/ManagedObjectContext.h"
 
+#include <QCoreApplication>
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,6 +94,11 @@ ManagedObjectContext::~ManagedObjectContext()
 void ManagedObjectContext::closeConnection()
 {
     if (m_connectionName.isEmpty())
+        return;
+    // A context that lives to the end of the process is destroyed after the
+    // application and Qt's registry of connections; the process is ending and every
+    // save has been committed, so there is nothing left to close.
+    if (!QCoreApplication::instance())
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

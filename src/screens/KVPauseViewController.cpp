@@ -50,7 +50,7 @@ void KVPauseViewController::viewWillAppear(bool animated)
 void KVPauseViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVPauseViewController")), this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVPauseViewController")), this);
 }
 
 void KVPauseViewController::didReceiveMemoryWarning()

@@ -49,6 +49,11 @@ void applyScreenStyle(QWidget* screen)
                                 " border: none; background: transparent; }")
                      .arg(widget->objectName(), image);
     }
+    // The sound switch draws its own images; it only takes a token's size.
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        if (widget->property("sound").toBool())
+            widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
+    }
     // A column of menu buttons is as wide as the idiom allows, centred by its layout.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("column").toBool())
