@@ -1,5 +1,6 @@
 #include "screens/KVStyle.h"
 
+#include "app/KVBannerView.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 
@@ -54,6 +55,9 @@ void applyScreenStyle(QWidget* screen)
         if (widget->property("sound").toBool())
             widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
     }
+    // The banner's slot in the layout is exactly the banner of the idiom.
+    for (auto* banner : screen->findChildren<KVBannerView*>())
+        banner->setFixedSize(banner->bannerView()->size());
     // A column of menu buttons is as wide as the idiom allows, centred by its layout.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("column").toBool())

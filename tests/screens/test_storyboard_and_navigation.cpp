@@ -82,6 +82,10 @@ TEST_F(ScreensTest, EveryScreenFitsTheTabletAndThePhone)
             menu->presentViewController(screen, false);
             QApplication::processEvents();
             ASSERT_EQ(screen->size(), Device::screenSize());
+            auto* banner = screen->findChild<KVBannerView*>(QStringLiteral("bannerView"));
+            ASSERT_NE(banner, nullptr);
+            EXPECT_EQ(banner->size(), idiom == Idiom::Phone ? QSize(320, 50) : QSize(728, 90));
+            EXPECT_TRUE(screen->rect().contains(QRect(banner->mapTo(screen, QPoint(0, 0)), banner->size())));
             for (QWidget* w : screen->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(screen) || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
                     continue;
