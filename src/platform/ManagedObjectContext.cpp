@@ -1,7 +1,6 @@
 #include "platform/ManagedObjectContext.h"
 
 #include <QCoreApplication>
-
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,11 +94,12 @@ void ManagedObjectContext::closeConnection()
 {
     if (m_connectionName.isEmpty())
         return;
-    // A context that lives to the end of the process is destroyed after the
-    // application and Qt's registry of connections; the process is ending and every
-    // save has been committed, so there is nothing left to close.
-    if (!QCoreApplication::instance())
+    // The application's own context lives until the process ends, past Qt's SQL
+    // registry; every save has been committed by then, so the file needs nothing more.
+    if (!QCoreApplication::instance()) {
+        m_connectionName.clear();
         return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
