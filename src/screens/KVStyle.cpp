@@ -5,6 +5,7 @@
 #include "platform/Device.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 
 namespace KVStyle {
@@ -55,6 +56,9 @@ void applyScreenStyle(QWidget* screen)
         if (widget->property("sound").toBool())
             widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
     }
+    // No caption is ever read as markup.
+    for (auto* label : screen->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     // The banner's slot in the layout is exactly the banner of the idiom.
     for (auto* banner : screen->findChildren<KVBannerView*>())
         banner->setFixedSize(banner->bannerView()->size());
