@@ -42,6 +42,16 @@ QString PushChannel::defaultSocketPath()
 
 bool PushChannel::listen(const QString& path)
 {
+    // Listening would quietly take the place of a game that still runs.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(300)) {
+            probe.abort();
+            log(QStringLiteral("Push channel: another game is already listening"));
+            return false;
+        }
+    }
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -50,13 +60,7 @@ bool PushChannel::listen(const QString& path)
     if (m_server->listen(path))
         return true;
     if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(300)) {
-            log(QStringLiteral("Push channel: another game is already listening"));
-            return false;
-        }
-        QLocalServer::removeServer(path);
+        QLocalServer::removeServer(path); // left by a game that ended
         if (m_server->listen(path))
             return true;
     }
