@@ -94,6 +94,12 @@ void ManagedObjectContext::closeConnection()
 {
     if (m_connectionName.isEmpty())
         return;
+    // The application's own context lives until the process ends, past Qt's SQL
+    // registry; every save has been committed by then, so the file needs nothing more.
+    if (!QCoreApplication::instance()) {
+        m_connectionName.clear();
+        return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
