@@ -124,7 +124,7 @@ void KVGameViewController::viewDidAppear(bool animated)
         const QString identifier = std::exchange(m_pendingScreen, QString());
         KVAdditions::presentViewControllerWithIdentifier(this, identifier);
     }
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVGameViewController")), this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVGameViewController")), this);
 }
 
 void KVGameViewController::btnStartTouched()
