@@ -104,7 +104,9 @@ struct FieldScene {
             labels.append(label);
         }
         frame.fill(Qt::transparent);
-        field.QWidget::render(&frame);  // warms the caches: background, label glows
+        field.QWidget::render(&frame);  // warms the caches: background, label glows, turned sticks
+        KVStickItem::turnWaitingSticks();
+        field.QWidget::render(&frame);
     }
 
     QRegion labelRegion() const
@@ -128,8 +130,8 @@ void BM_FieldFrame(benchmark::State& state)
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
 
-// The first frame of a board whose turned sticks are not drawn yet: what a new
-// deal costs once.
+// The first frame of a board never seen before: its sticks are drawn turned on the
+// fly, and their smooth turning waits for the following passes of the event loop.
 void BM_FieldFirstFrame(benchmark::State& state)
 {
     FieldScene scene;
@@ -140,6 +142,20 @@ void BM_FieldFirstFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FieldFirstFrame)->Unit(benchmark::kMillisecond);
+
+// All the smooth turning a board never seen before asks for, spread over later passes.
+void BM_FieldTurnBoard(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KVStickItem::clearTurnedSticks();
+        scene.field.QWidget::render(&scene.frame);
+        state.ResumeTiming();
+        KVStickItem::turnWaitingSticks();
+    }
+}
+BENCHMARK(BM_FieldTurnBoard)->Unit(benchmark::kMillisecond);
 
 // Only the labels moved: the areas they covered before and after are drawn again,
 // each rectangle on its own. (Drawing them as one many-sided region costs more than

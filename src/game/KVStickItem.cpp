@@ -1,6 +1,8 @@
 #include "game/KVStickItem.h"
 
 #include <QCache>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QtMath>
@@ -134,9 +136,14 @@ QImage turnedImage(const QImage& image, const QRectF& rect, qreal degrees, const
     return canvas;
 }
 
-const TurnedStick* turnedStick(const QPixmap& pixmap, qint64 imageKey, const QRectF& rect, qreal degrees)
+QString turnKey(qint64 imageKey, const QRectF& rect, qreal degrees)
 {
-    const QString key = QStringLiteral("%1/%2x%3/%4").arg(imageKey).arg(rect.width()).arg(rect.height()).arg(degrees, 0, 'g', 17);
+    return QStringLiteral("%1/%2x%3/%4").arg(imageKey).arg(rect.width()).arg(rect.height()).arg(degrees, 0, 'g', 17);
+}
+
+const TurnedStick* makeTurnedStick(const QString& key, const QPixmap& pixmap, qint64 imageKey, const QRectF& rect,
+                                   qreal degrees)
+{
     if (const TurnedStick* found = turnedSticks().object(key))
         return found;
     const QImage image = sizedImage(pixmap, imageKey, rect.size().toSize());
@@ -150,11 +157,71 @@ const TurnedStick* turnedStick(const QPixmap& pixmap, qint64 imageKey, const QRe
     return turnedSticks().object(key);
 }
 
+// Sticks waiting to be turned. A new board would cost tens of milliseconds to
+// turn at once; it is turned a few sticks per pass of the event loop instead,
+// and until then each stick is drawn turned on the fly without smoothing.
+QList<QPointer<KVStickItem>>& waitingSticks()
+{
+    static QList<QPointer<KVStickItem>> waiting;
+    return waiting;
+}
+
+bool turningScheduled = false;
+constexpr qint64 kTurningBudgetNs = 4'000'000;
+
+void turnSomeSticks()
+{
+    turningScheduled = false;
+    QElapsedTimer clock;
+    clock.start();
+    auto& waiting = waitingSticks();
+    while (!waiting.isEmpty() && clock.nsecsElapsed() < kTurningBudgetNs) {
+        QPointer<KVStickItem> item = waiting.takeFirst();
+        if (item)
+            item->turnNow();
+    }
+    if (!waiting.isEmpty()) {
+        turningScheduled = true;
+        QTimer::singleShot(0, &turnSomeSticks);
+    }
+}
+
 } // namespace
 
 void KVStickItem::clearTurnedSticks()
 {
     turnedSticks().clear();
+}
+
+void KVStickItem::turnWaitingSticks()
+{
+    auto& waiting = waitingSticks();
+    while (!waiting.isEmpty()) {
+        QPointer<KVStickItem> item = waiting.takeFirst();
+        if (item)
+            item->turnNow();
+    }
+}
+
+void KVStickItem::turnNow()
+{
+    m_turnWaiting = false;
+    if (m_image.isNull())
+        return;
+    makeTurnedStick(m_turnKey, m_image, m_image.cacheKey(), m_rect, m_dealtRotation);
+    update();
+}
+
+void KVStickItem::waitForTurn()
+{
+    if (m_turnWaiting)
+        return;
+    m_turnWaiting = true;
+    waitingSticks().append(this);
+    if (!turningScheduled) {
+        turningScheduled = true;
+        QTimer::singleShot(0, &turnSomeSticks);
+    }
 }
 
 KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent)
@@ -169,6 +236,8 @@ KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsIt
     setAcceptedMouseButtons(Qt::NoButton);
     // The exposed part lets a frame in which only a label moved copy only that part.
     setFlag(ItemUsesExtendedStyleOption);
+    if (!m_image.isNull())
+        m_turnKey = turnKey(m_image.cacheKey(), m_rect, m_dealtRotation);
 }
 
 QRectF KVStickItem::boundingRect() const
@@ -192,7 +261,13 @@ void KVStickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     // Lying as dealt on an unscaled view: copy the stick turned beforehand.
     if (world.type() <= QTransform::TxRotate && qFuzzyCompare(rotation(), m_dealtRotation)
         && qFuzzyCompare(qAbs(world.determinant()), 1.0)) {
-        if (const TurnedStick* turned = turnedStick(m_image, m_image.cacheKey(), m_rect, m_dealtRotation)) {
+        const TurnedStick* turned = turnedSticks().object(m_turnKey);
+        if (!turned) {
+            waitForTurn();
+            painter->drawPixmap(m_rect, m_image, QRectF(m_image.rect()));
+            return;
+        }
+        {
             const QPointF centre = world.map(QPointF(0, 0));
             const QPointF corner = centre + turned->offset;
             const QPoint at(qRound(corner.x()), qRound(corner.y()));
