@@ -62,7 +62,7 @@ void KVAboutViewController::viewWillAppear(bool animated)
 void KVAboutViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVAboutViewController")), this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVAboutViewController")), this);
 }
 
 void KVAboutViewController::didReceiveMemoryWarning()

@@ -1,7 +1,5 @@
 #include "screens/KVAdditions.h"
 
-#include "platform/Config.h"
-#include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 
@@ -28,12 +26,6 @@ void presentViewControllerWithIdentifier_completion(ViewController* self, const 
 void setNormalTitle(QAbstractButton* button, const QString& title)
 {
     button->setText(title);
-}
-
-QString bannerUnitForScreen(const QString& screenClass)
-{
-    return platform::configValue(QStringLiteral("ads"),
-                                 screenClass + (Device::isPhone() ? QStringLiteral(".phone") : QStringLiteral(".tablet")));
 }
 
 } // namespace KVAdditions

@@ -16,8 +16,4 @@ void presentViewControllerWithIdentifier_completion(ViewController* self, const 
 
 void setNormalTitle(QAbstractButton* button, const QString& title);
 
-// The advertisement unit of a screen for the idiom the game runs as: the value of
-// "<screenClass>.phone" or "<screenClass>.tablet" in resources/config/ads.json.
-QString bannerUnitForScreen(const QString& screenClass);
-
 } // namespace KVAdditions

@@ -1,17 +1,11 @@
 #include "screens/KVGameScreenReturn.h"
 
-#include "platform/ViewController.h"
-
-#if __has_include("game/KVGameViewController.h")
 #include "game/KVGameViewController.h"
-#define MIRREL_HAS_GAME_SCREEN 1
-#endif
 
 namespace KVGameScreenReturn {
 
-bool setFlag([[maybe_unused]] ViewController* presenter, [[maybe_unused]] Flag flag)
+bool setFlag(ViewController* presenter, Flag flag)
 {
-#ifdef MIRREL_HAS_GAME_SCREEN
     auto* game = qobject_cast<KVGameViewController*>(presenter);
     if (!game)
         return false;
@@ -27,9 +21,6 @@ bool setFlag([[maybe_unused]] ViewController* presenter, [[maybe_unused]] Flag f
         break;
     }
     return true;
-#else
-    return false;
-#endif
 }
 
 } // namespace KVGameScreenReturn

@@ -7,13 +7,9 @@
 #include "app/KVGoogleAnalytics.h"
 #include "app/KVSoundManager.h"
 #include "platform/Localized.h"
+#include "records/rules/KVCoreDataManager.h"
 #include "screens/KVAdditions.h"
 #include "screens/KVStyle.h"
-
-#if __has_include("records/KVCoreDataManager.h")
-#include "records/KVCoreDataManager.h"
-#define MIRREL_HAS_RECORDS_STORE 1
-#endif
 
 KVMainViewController::KVMainViewController(QWidget* parent)
     : KVViewController(parent)
@@ -52,11 +48,9 @@ void KVMainViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
     KVSoundManager::shared().startMainSound();
-#ifdef MIRREL_HAS_RECORDS_STORE
     KVCoreDataManager::shared().loadAllRecordes();
-#endif
     KVGameKitManager::shared().authenticateLocalPlayer(this);
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVMainViewController")), this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVMainViewController")), this);
 }
 
 void KVMainViewController::didReceiveMemoryWarning()

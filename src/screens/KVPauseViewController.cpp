@@ -10,6 +10,7 @@
 #include "screens/KVGameScreenReturn.h"
 #include "screens/KVStyle.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 
 KVPauseViewController::KVPauseViewController(QWidget* parent)
@@ -50,7 +51,7 @@ void KVPauseViewController::viewWillAppear(bool animated)
 void KVPauseViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVPauseViewController")), this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVPauseViewController")), this);
 }
 
 void KVPauseViewController::didReceiveMemoryWarning()
@@ -60,10 +61,15 @@ void KVPauseViewController::didReceiveMemoryWarning()
 
 void KVPauseViewController::mousePressEvent(QMouseEvent* event)
 {
-    // Captions take no touches of their own, so a touch on one lands on the table
-    // under it; any other child (a button, the banner, the choices' box) keeps it.
-    QWidget* hit = childAt(event->position().toPoint());
-    QWidget* view = (!hit || qobject_cast<QLabel*>(hit)) ? this : hit;
+    // Captions and the boxes that arrange them take no touches of their own, so a
+    // touch on them lands on the table; a control (a button, the banner) keeps it.
+    QWidget* view = this;
+    for (QWidget* w = childAt(event->position().toPoint()); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<KVBannerView*>(w)) {
+            view = w;
+            break;
+        }
+    }
     touchesBegan_withEvent({view});
     event->accept();
 }

@@ -42,7 +42,7 @@ void KVRankingViewController::viewWillAppear(bool animated)
 void KVRankingViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
-    ui->bannerView->requestBanner_target(KVAdditions::bannerUnitForScreen(QStringLiteral("KVRankingViewController")),
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVRankingViewController")),
                                          this);
 }
 

@@ -1,9 +1,11 @@
 #include "screens/KVStyle.h"
 
+#include "app/KVBannerView.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 
 namespace KVStyle {
@@ -49,6 +51,17 @@ void applyScreenStyle(QWidget* screen)
                                 " border: none; background: transparent; }")
                      .arg(widget->objectName(), image);
     }
+    // The sound switch draws its own images; it only takes a token's size.
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        if (widget->property("sound").toBool())
+            widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
+    }
+    // No caption is ever read as markup.
+    for (auto* label : screen->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    // The banner's slot in the layout is exactly the banner of the idiom.
+    for (auto* banner : screen->findChildren<KVBannerView*>())
+        banner->setFixedSize(banner->bannerView()->size());
     // A column of menu buttons is as wide as the idiom allows, centred by its layout.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("column").toBool())
