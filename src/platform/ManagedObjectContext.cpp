@@ -113,6 +113,8 @@ void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<Persist
     closeConnection();
     m_coordinator = std::move(coordinator);
     m_connectionError = ContextError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
+    if (m_coordinator && !m_coordinator->hasStore())
+        m_connectionError.details = QStringLiteral("the store file could not be opened");
     if (!m_coordinator || !m_coordinator->hasStore())
         return;
     const QString name = uniqueConnectionName("context");
