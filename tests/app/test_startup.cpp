@@ -2,7 +2,9 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
+#include "platform/ConversionReporter.h"
 #include "platform/RatingPrompt.h"
+#include "platform/SocialClient.h"
 #include "platform/ServiceCalls.h"
 #include "support/ScopedDataFolder.h"
 
