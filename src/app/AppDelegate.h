@@ -3,6 +3,14 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
+
+#include "records/rules/ObjectModel.h"
+
+namespace platform {
+class ManagedObjectContext;
+class PersistentStoreCoordinator;
+}
 
 #include "platform/Application.h"
 
@@ -35,6 +43,13 @@ public:
     void applicationWillTerminate(platform::Application& application) override;
 
     // --- Records store stack -----------------------------------------------------
+    // Each is made on its first request and kept until the process ends. A store
+    // file that cannot be opened is kept aside and a fresh one takes its place.
+    std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
+    std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator();
+    const ObjectModel& managedObjectModel();
+    // The folder that holds the records store (the game's data folder).
+    QString applicationDocumentsDirectory() const;
 
 private:
     AppDelegate();
@@ -44,4 +59,7 @@ private:
     bool m_launched = false;
 
     // --- Records store stack state -----------------------------------------------
+    std::shared_ptr<platform::ManagedObjectContext> m_managedObjectContext;
+    std::shared_ptr<platform::PersistentStoreCoordinator> m_persistentStoreCoordinator;
+    std::unique_ptr<ObjectModel> m_managedObjectModel;
 };

@@ -1,0 +1,189 @@
+#include "platform/Audio.h"
+
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+
+#include <QFile>
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::once_flag openOnce;
+bool mixerOpen = false;
+
+bool tryOpen()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void openMixer()
+{
+    Mix_Init(MIX_INIT_MP3);
+    if (tryOpen()) {
+        mixerOpen = true;
+        return;
+    }
+    log(QStringLiteral("No audio device (%1): the game plays silently").arg(QString::fromUtf8(SDL_GetError())));
+    // Without a device the mixer still runs on the silent driver, so players,
+    // volumes and timings behave exactly as with sound.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    mixerOpen = tryOpen();
+    if (!mixerOpen)
+        log(QStringLiteral("Silent audio driver failed too: %1").arg(QString::fromUtf8(SDL_GetError())));
+}
+
+// One mixer channel per effect player, reused once a player is gone.
+std::mutex channelMutex;
+std::vector<int> freeChannels;
+int channelsInUse = 0;
+int channelsAllocated = 0;
+
+int takeChannel()
+{
+    std::lock_guard lock(channelMutex);
+    if (!freeChannels.empty()) {
+        const int channel = freeChannels.back();
+        freeChannels.pop_back();
+        return channel;
+    }
+    const int channel = channelsInUse++;
+    if (channel >= channelsAllocated) {
+        channelsAllocated = (channel / 32 + 1) * 32;
+        Mix_AllocateChannels(channelsAllocated);
+    }
+    return channel;
+}
+
+void giveBackChannel(int channel)
+{
+    std::lock_guard lock(channelMutex);
+    freeChannels.push_back(channel);
+}
+
+int toMixer(float volume)
+{
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+bool openAudio()
+{
+    std::call_once(openOnce, openMixer);
+    return mixerOpen;
+}
+
+QString audioDriverName()
+{
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+std::shared_ptr<AudioPlayer> AudioPlayer::fromBundle(const QString& name, const QString& type, Kind kind)
+{
+    const QString path = bundlePath(name, type);
+    if (path.isEmpty())
+        log(QStringLiteral("Sound %1.%2 is missing").arg(name, type));
+    return std::make_shared<AudioPlayer>(path, kind);
+}
+
+AudioPlayer::AudioPlayer(const QString& path, Kind kind)
+    : m_kind(kind)
+{
+    if (!openAudio())
+        return;
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log(QStringLiteral("Sound %1 cannot be read: %2").arg(path, file.errorString()));
+        return;
+    }
+    m_bytes = file.readAll();
+    SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.constData(), static_cast<int>(m_bytes.size()));
+    if (kind == Kind::Music) {
+        m_music = Mix_LoadMUS_RW(rw, 1);
+    } else {
+        m_chunk = Mix_LoadWAV_RW(rw, 1);
+        // The chunk holds its own decoded samples.
+        m_bytes.clear();
+    }
+    if (isSilent()) {
+        log(QStringLiteral("Sound %1 cannot be decoded: %2").arg(path, QString::fromUtf8(Mix_GetError())));
+        m_bytes.clear();
+        return;
+    }
+    if (m_chunk) {
+        m_channel = takeChannel();
+        Mix_Volume(m_channel, MIX_MAX_VOLUME);
+    }
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    if (m_chunk) {
+        // Freeing a chunk stops the channels that play it.
+        Mix_FreeChunk(m_chunk);
+        giveBackChannel(m_channel);
+    }
+    if (m_music)
+        Mix_FreeMusic(m_music);
+}
+
+void AudioPlayer::setVolume(float volume)
+{
+    m_volume.store(volume);
+    if (m_chunk)
+        Mix_Volume(m_channel, toMixer(volume));
+    else if (m_music)
+        Mix_VolumeMusic(toMixer(volume));
+}
+
+int AudioPlayer::mixerVolume() const
+{
+    if (m_chunk)
+        return Mix_Volume(m_channel, -1);
+    if (m_music)
+        return Mix_VolumeMusic(-1);
+    return toMixer(m_volume.load());
+}
+
+void AudioPlayer::play()
+{
+    m_playCount.fetch_add(1);
+    if (m_chunk) {
+        if (Mix_PlayChannel(m_channel, m_chunk, m_loops) < 0)
+            log(QStringLiteral("Sound cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
+    } else if (m_music) {
+        // The mixer counts plays where the player counts repeats.
+        const int plays = m_loops < 0 ? -1 : m_loops + 1;
+        if (Mix_PlayMusic(m_music, plays) < 0)
+            log(QStringLiteral("Music cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
+        else
+            Mix_VolumeMusic(toMixer(m_volume.load()));
+    }
+}
+
+bool AudioPlayer::isPlaying() const
+{
+    if (m_chunk)
+        return Mix_Playing(m_channel) != 0 && Mix_GetChunk(m_channel) == m_chunk;
+    if (m_music)
+        return Mix_PlayingMusic() != 0;
+    return false;
+}
+
+} // namespace platform

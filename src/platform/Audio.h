@@ -1,0 +1,76 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+// The game's audio players, on SDL2_mixer (audio subsystem only: Qt owns the
+// window and the events). Every effect player has a mixer channel of its own, so
+// its volume is that channel's volume and can change at any time, also while it
+// sounds; the music player is the mixer's music stream. With no audio device the
+// mixer runs on SDL's silent "dummy" driver and everything else behaves the same.
+namespace platform {
+
+class AudioPlayer {
+public:
+    enum class Kind { Effect, Music };
+
+    // A player for a bundled sound, e.g. fromBundle("bubble", "wav", Kind::Effect).
+    // A sound that is missing or cannot be decoded gives a silent player: it
+    // takes volumes and plays like any other, and nothing is heard.
+    static std::shared_ptr<AudioPlayer> fromBundle(const QString& name, const QString& type, Kind kind);
+
+    AudioPlayer(const QString& path, Kind kind);
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    // The sound is decoded when the player is made; this only tells whether
+    // there is anything to play.
+    bool prepareToPlay() const { return !isSilent(); }
+
+    // -1 repeats without end; n plays the sound n + 1 times.
+    void setNumberOfLoops(int loops) { m_loops = loops; }
+    int numberOfLoops() const { return m_loops; }
+
+    // 0.0 (silent) to 1.0 (full). Callable from any thread; takes effect at once.
+    void setVolume(float volume);
+    float volume() const { return m_volume.load(); }
+    // The level the mixer actually holds for this player, 0..128 (the stored
+    // level for a silent player, scaled the same way).
+    int mixerVolume() const;
+
+    // Starts sounding and returns at once; a player that is still sounding
+    // starts again from the beginning. Callable from any thread.
+    void play();
+    bool isPlaying() const;
+    // How many times play() has run on this player.
+    int playCount() const { return m_playCount.load(); }
+
+    bool isSilent() const { return !m_chunk && !m_music; }
+    Kind kind() const { return m_kind; }
+    // The mixer channel of an effect player; -1 for the music.
+    int channel() const { return m_channel; }
+
+private:
+    Kind m_kind;
+    QByteArray m_bytes; // the music streams from these bytes: they live as long as the player
+    Mix_Chunk* m_chunk = nullptr;
+    _Mix_Music* m_music = nullptr;
+    int m_channel = -1;
+    int m_loops = 0;
+    std::atomic<float> m_volume{1.0f};
+    std::atomic<int> m_playCount{0};
+};
+
+// Opens the audio device once per process, falling back to the silent driver
+// when there is none. Players call it themselves; true once the mixer is open.
+bool openAudio();
+
+// The SDL audio driver in use ("dummy" when silent); empty before openAudio().
+QString audioDriverName();
+
+} // namespace platform

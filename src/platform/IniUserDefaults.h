@@ -1,0 +1,30 @@
+#pragma once
+#include "records/rules/UserDefaults.h"
+
+#include <QSettings>
+#include <memory>
+
+namespace platform {
+
+// The player's settings as an INI file in the data folder. A file that cannot be
+// read is kept aside (NAME.damaged-TIMESTAMP) and the game starts as on its first launch.
+class IniUserDefaults : public UserDefaults {
+public:
+    explicit IniUserDefaults(const QString& path);
+
+    // The game's settings: "UserDefaults.ini" in the data folder.
+    static std::shared_ptr<IniUserDefaults> standardUserDefaults();
+
+    bool boolForKey(const QString& key) const override;
+    QVariant valueForKey(const QString& key) const override;
+    void setValue(const QString& key, const QVariant& value) override;
+    void setBool(const QString& key, bool value) override;
+    bool synchronize() override;
+
+    QString path() const { return m_settings->fileName(); }
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace platform

@@ -1,0 +1,359 @@
+#include "platform/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+ContextError sqlError(const QString& what, const QSqlError& error)
+{
+    return ContextError{what + QStringLiteral(": ") + error.text(),
+                        QStringLiteral("driver: %1; database: %2; code: %3")
+                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode())};
+}
+
+QVariant fromColumn(const QVariant& column, AttributeType type)
+{
+    if (column.isNull())
+        return {};
+    switch (type) {
+    case AttributeType::String: return column.toString();
+    case AttributeType::Int32: return column.toInt();
+    case AttributeType::Int64: return column.toLongLong();
+    case AttributeType::Double: return column.toDouble();
+    case AttributeType::Boolean: return column.toLongLong() != 0;
+    case AttributeType::Date: return QDateTime::fromMSecsSinceEpoch(column.toLongLong(), Qt::UTC);
+    }
+    return {};
+}
+
+QVariant toColumn(const QVariant& value, AttributeType type)
+{
+    if (!value.isValid() || value.isNull()) {
+        if (type == AttributeType::String)
+            return QVariant(QMetaType::fromType<QString>());
+        return QVariant(QMetaType::fromType<qlonglong>());
+    }
+    switch (type) {
+    case AttributeType::String: return value.toString();
+    case AttributeType::Int32: return value.toInt();
+    case AttributeType::Int64: return value.toLongLong();
+    case AttributeType::Double: return value.toDouble();
+    case AttributeType::Boolean: return value.toBool() ? 1 : 0;
+    case AttributeType::Date: return value.toDateTime().toMSecsSinceEpoch();
+    }
+    return {};
+}
+
+// Orders two values of one attribute; an absent value sorts as the lowest.
+int compareValues(const QVariant& a, const QVariant& b, AttributeType type)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    switch (type) {
+    case AttributeType::String: return a.toString().compare(b.toString());
+    case AttributeType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case AttributeType::Date: {
+        const qint64 x = a.toDateTime().toMSecsSinceEpoch(), y = b.toDateTime().toMSecsSinceEpoch();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    default: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    }
+}
+
+constexpr int kDeleteBatch = 500;
+
+} // namespace
+
+ManagedObjectContext::ManagedObjectContext() = default;
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    closeConnection();
+}
+
+void ManagedObjectContext::closeConnection()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    // The application's own context lives until the process ends, past Qt's SQL
+    // registry; every save has been committed by then, so the file needs nothing more.
+    if (!QCoreApplication::instance()) {
+        m_connectionName.clear();
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<PersistentStoreCoordinator> coordinator)
+{
+    closeConnection();
+    m_coordinator = std::move(coordinator);
+    m_connectionError = ContextError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
+    if (!m_coordinator || !m_coordinator->hasStore())
+        return;
+    const QString name = uniqueConnectionName("context");
+    ContextError error;
+    QSqlDatabase db = m_coordinator->openConnection(name, &error);
+    m_connectionName = name;
+    if (!db.isOpen()) {
+        m_connectionError = error;
+        db = QSqlDatabase();
+        closeConnection();
+        return;
+    }
+    m_connectionError = {};
+}
+
+QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request, ContextError* error)
+{
+    auto fail = [error](ContextError why) {
+        if (error)
+            *error = std::move(why);
+        return QList<ManagedObjectPtr>();
+    };
+    if (!m_coordinator)
+        return fail(m_connectionError);
+    const EntityPtr entity = m_coordinator->managedObjectModel().entity(request.entityName);
+    if (!entity)
+        return fail({QStringLiteral("No entity named %1").arg(request.entityName), QStringLiteral("unknown entity")});
+    const int sortIndex = entity->indexOf(request.sortKey);
+    if (sortIndex < 0)
+        return fail({QStringLiteral("%1 has no attribute %2").arg(entity->name(), request.sortKey),
+                     QStringLiteral("unknown key")});
+    if (m_connectionName.isEmpty())
+        return fail(m_connectionError);
+
+    QStringList columns{QStringLiteral("pk")};
+    for (const AttributeDescription& a : entity->attributes())
+        columns.append(quoted(a.name));
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 %4, pk")
+                            .arg(columns.join(", "), quoted(entity->name()), quoted(request.sortKey),
+                                 request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    if (!query.exec(sql))
+        return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
+
+    QHash<qint64, ManagedObjectPtr>& registered = m_registered[entity->name()];
+    const QList<AttributeDescription>& attributes = entity->attributes();
+    QList<ManagedObjectPtr> result;
+    bool needsSort = false;
+    while (query.next()) {
+        const qint64 pk = query.value(0).toLongLong();
+        ManagedObjectPtr& object = registered[pk];
+        if (!object) {
+            object = ManagedObject::create(entity);
+            object->setStoreId(pk);
+            for (int i = 0; i < attributes.size(); ++i)
+                object->primeValueAt(i, fromColumn(query.value(i + 1), attributes[i].type));
+        } else if (m_deletedSet.contains(object.get())) {
+            continue;
+        }
+        needsSort = needsSort || object->hasChanges();
+        result.append(object);
+    }
+    if (query.lastError().isValid())
+        return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
+    for (const ManagedObjectPtr& object : m_inserted) {
+        if (object->entityPtr() == entity) {
+            result.append(object);
+            needsSort = true;
+        }
+    }
+    // Pending changes count as if saved: unsaved records sit after equal stored ones.
+    if (needsSort) {
+        const AttributeType type = attributes[sortIndex].type;
+        std::stable_sort(result.begin(), result.end(), [&](const ManagedObjectPtr& a, const ManagedObjectPtr& b) {
+            const int order = compareValues(a->valueAt(sortIndex), b->valueAt(sortIndex), type);
+            return request.ascending ? order < 0 : order > 0;
+        });
+    }
+    return result;
+}
+
+ManagedObjectPtr ManagedObjectContext::insertObject(const QString& entityName)
+{
+    if (!m_coordinator)
+        return nullptr;
+    const EntityPtr entity = m_coordinator->managedObjectModel().entity(entityName);
+    if (!entity)
+        return nullptr;
+    ManagedObjectPtr object = ManagedObject::create(entity);
+    m_inserted.append(object);
+    return object;
+}
+
+void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object)
+{
+    if (!object)
+        return;
+    if (m_inserted.removeOne(object))
+        return;
+    if (object->storeId() == 0 || m_deletedSet.contains(object.get()))
+        return;
+    const auto& registered = m_registered.value(object->entity().name());
+    if (registered.value(object->storeId()) != object)
+        return; // not one of this context's objects
+    m_deleted.append(object);
+    m_deletedSet.insert(object.get());
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    if (!m_inserted.isEmpty() || !m_deleted.isEmpty())
+        return true;
+    for (const auto& rows : m_registered) {
+        for (const ManagedObjectPtr& object : rows) {
+            if (object->hasChanges())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, ContextError* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    auto failed = [error](const QString& what, const QSqlQuery& query) {
+        if (error)
+            *error = sqlError(what, query.lastError());
+        return false;
+    };
+
+    // Inserts, one prepared statement per entity.
+    QHash<QString, std::shared_ptr<QSqlQuery>> inserts;
+    for (const ManagedObjectPtr& object : m_inserted) {
+        const EntityDescription& entity = object->entity();
+        std::shared_ptr<QSqlQuery>& query = inserts[entity.name()];
+        if (!query) {
+            query = std::make_shared<QSqlQuery>(db);
+            QStringList names, marks;
+            for (const AttributeDescription& a : entity.attributes()) {
+                names.append(quoted(a.name));
+                marks.append(QStringLiteral("?"));
+            }
+            if (!query->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoted(entity.name()), names.join(", "), marks.join(", "))))
+                return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *query);
+        }
+        for (int i = 0; i < entity.attributes().size(); ++i)
+            query->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
+        if (!query->exec())
+            return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *query);
+        newIds->insert(object.get(), query->lastInsertId().toLongLong());
+    }
+
+    // Changed stored objects.
+    for (auto rows = m_registered.cbegin(); rows != m_registered.cend(); ++rows) {
+        std::shared_ptr<QSqlQuery> update;
+        for (const ManagedObjectPtr& object : rows.value()) {
+            if (!object->hasChanges() || m_deletedSet.contains(object.get()))
+                continue;
+            const EntityDescription& entity = object->entity();
+            if (!update) {
+                update = std::make_shared<QSqlQuery>(db);
+                QStringList sets;
+                for (const AttributeDescription& a : entity.attributes())
+                    sets.append(quoted(a.name) + QStringLiteral(" = ?"));
+                if (!update->prepare(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(entity.name()), sets.join(", "))))
+                    return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
+            }
+            const int count = int(entity.attributes().size());
+            for (int i = 0; i < count; ++i)
+                update->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
+            update->bindValue(count, object->storeId());
+            if (!update->exec())
+                return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
+        }
+    }
+
+    // Deletes, in batches: a trimmed ranking may drop thousands of rows at once.
+    QHash<QString, QList<qint64>> doomed;
+    for (const ManagedObjectPtr& object : m_deleted)
+        doomed[object->entity().name()].append(object->storeId());
+    for (auto it = doomed.cbegin(); it != doomed.cend(); ++it) {
+        const QList<qint64>& ids = it.value();
+        for (qsizetype start = 0; start < ids.size(); start += kDeleteBatch) {
+            const qsizetype count = std::min<qsizetype>(kDeleteBatch, ids.size() - start);
+            QStringList marks(count, QStringLiteral("?"));
+            QSqlQuery query(db);
+            if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE pk IN (%2)").arg(quoted(it.key()), marks.join(","))))
+                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+            for (qsizetype i = 0; i < count; ++i)
+                query.bindValue(int(i), ids[start + i]);
+            if (!query.exec())
+                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+        }
+    }
+    return true;
+}
+
+bool ManagedObjectContext::save(ContextError* error)
+{
+    if (!hasChanges())
+        return true;
+    if (m_connectionName.isEmpty()) {
+        if (error)
+            *error = m_connectionError;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery control(db);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (error)
+            *error = sqlError(QStringLiteral("Cannot start saving the records"), control.lastError());
+        return false;
+    }
+    QHash<ManagedObject*, qint64> newIds;
+    if (!writeChanges(&newIds, error) || !control.exec(QStringLiteral("COMMIT"))) {
+        if (control.lastError().isValid() && error)
+            *error = sqlError(QStringLiteral("Cannot save the records"), control.lastError());
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+    // Only now that the rows are on disk do the objects take their rows.
+    for (const ManagedObjectPtr& object : std::as_const(m_inserted)) {
+        object->setStoreId(newIds.value(object.get()));
+        object->setHasChanges(false);
+        m_registered[object->entity().name()].insert(object->storeId(), object);
+    }
+    m_inserted.clear();
+    for (const ManagedObjectPtr& object : std::as_const(m_deleted))
+        m_registered[object->entity().name()].remove(object->storeId());
+    m_deleted.clear();
+    m_deletedSet.clear();
+    for (auto& rows : m_registered) {
+        for (const ManagedObjectPtr& object : rows)
+            object->setHasChanges(false);
+    }
+    return true;
+}
+
+} // namespace platform

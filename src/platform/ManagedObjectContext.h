@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/PersistentStoreCoordinator.h"
+#include "records/rules/ObjectContext.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <memory>
+
+namespace platform {
+
+// The records' working set on the SQLite store, through its own connection.
+// Each stored row is one object for the context's whole life; inserts, changes
+// and deletes wait for save(), which writes them in one transaction.
+class ManagedObjectContext : public ObjectContext {
+public:
+    ManagedObjectContext();
+    ~ManagedObjectContext() override;
+    ManagedObjectContext(const ManagedObjectContext&) = delete;
+    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+    // Opens the context's connection to the coordinator's store. Without a store
+    // (or when the connection fails) fetches and saves report an error.
+    void setPersistentStoreCoordinator(std::shared_ptr<PersistentStoreCoordinator> coordinator);
+    const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const { return m_coordinator; }
+
+    QList<ManagedObjectPtr> fetch(const FetchRequest& request, ContextError* error) override;
+    ManagedObjectPtr insertObject(const QString& entityName) override;
+    void deleteObject(const ManagedObjectPtr& object) override;
+    bool save(ContextError* error) override;
+    bool hasChanges() const override;
+
+private:
+    bool writeChanges(QHash<ManagedObject*, qint64>* newIds, ContextError* error);
+    void closeConnection();
+
+    std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
+    QString m_connectionName;
+    ContextError m_connectionError;
+    QHash<QString, QHash<qint64, ManagedObjectPtr>> m_registered; // by entity, by row
+    QList<ManagedObjectPtr> m_inserted;
+    QList<ManagedObjectPtr> m_deleted;
+    QSet<const ManagedObject*> m_deletedSet;
+};
+
+} // namespace platform

@@ -1,0 +1,234 @@
+#include "platform/PersistentStoreCoordinator.h"
+
+#include "platform/Log.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform {
+
+namespace {
+
+QString sqlType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::String: return QStringLiteral("TEXT");
+    case AttributeType::Double: return QStringLiteral("REAL");
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+    case AttributeType::Boolean:
+    case AttributeType::Date: return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+ContextError sqlError(const QString& what, const QSqlError& error)
+{
+    return ContextError{what + QStringLiteral(": ") + error.text(),
+                        QStringLiteral("driver: %1; database: %2; code: %3")
+                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode())};
+}
+
+// Runs one statement, or fills `error`.
+bool run(QSqlQuery& query, const QString& statement, ContextError* error)
+{
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = sqlError(statement, query.lastError());
+    return false;
+}
+
+// Lays the model over an open store: tables and columns it lacks are added.
+bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
+{
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    auto fail = [&] {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    for (const EntityPtr& entity : model.entities()) {
+        QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY")};
+        for (const AttributeDescription& a : entity->attributes())
+            columns.append(quoted(a.name) + QLatin1Char(' ') + sqlType(a.type));
+        if (!run(query, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(entity->name()), columns.join(", ")),
+                 error))
+            return fail();
+        if (!run(query, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())), error))
+            return fail();
+        QHash<QString, QString> existing;
+        while (query.next())
+            existing.insert(query.value(1).toString(), query.value(2).toString().toUpper());
+        for (const AttributeDescription& a : entity->attributes()) {
+            const auto found = existing.constFind(a.name);
+            if (found == existing.constEnd()) {
+                if (!run(query,
+                         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(quoted(entity->name()), quoted(a.name), sqlType(a.type)),
+                         error))
+                    return fail();
+            } else if (*found != sqlType(a.type)) {
+                if (error)
+                    *error = ContextError{QStringLiteral("The store's %1.%2 holds %3, the model wants %4")
+                                              .arg(entity->name(), a.name, *found, sqlType(a.type)),
+                                          QStringLiteral("no in-place change maps one to the other")};
+                return fail();
+            }
+        }
+    }
+    if (!run(query, QStringLiteral("PRAGMA user_version"), error))
+        return fail();
+    const int storedVersion = query.next() ? query.value(0).toInt() : 0;
+    if (storedVersion < model.version()
+        && !run(query, QStringLiteral("PRAGMA user_version = %1").arg(model.version()), error))
+        return fail();
+    if (!run(query, QStringLiteral("COMMIT"), error))
+        return fail();
+    return true;
+}
+
+} // namespace
+
+QString uniqueConnectionName(const char* purpose)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("mirrel-%1-%2").arg(QLatin1String(purpose)).arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+ObjectModel mergedModelFromBundle()
+{
+    QList<ObjectModel> models;
+    const QDir folder(QStringLiteral(":/model"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            log(QStringLiteral("Cannot read the schema %1").arg(name));
+            continue;
+        }
+        QString error;
+        ObjectModel model = ObjectModel::fromJson(file.readAll(), &error);
+        if (model.isEmpty())
+            log(QStringLiteral("Cannot use the schema %1: %2").arg(name, error));
+        else
+            models.append(model);
+    }
+    if (models.isEmpty())
+        log(QStringLiteral("No schema for the records store in the bundle"));
+    return ObjectModel::merged(models);
+}
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(ObjectModel model) : m_model(std::move(model)) {}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+QSqlDatabase PersistentStoreCoordinator::openConnection(const QString& connectionName, ContextError* error) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(m_storePath);
+    if (!db.open()) {
+        if (error)
+            *error = sqlError(QStringLiteral("Cannot open the store %1").arg(m_storePath), db.lastError());
+        return db;
+    }
+    // Every save that has answered must survive the process being killed, so the
+    // journal is written ahead and synced in full on each commit.
+    QSqlQuery query(db);
+    for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA synchronous = FULL"}) {
+        if (!run(query, QString::fromLatin1(pragma), error)) {
+            db.close();
+            return db;
+        }
+    }
+    return db;
+}
+
+bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextError* error)
+{
+    if (m_model.isEmpty()) {
+        if (error)
+            *error = ContextError{QStringLiteral("The records store has no object model"), QStringLiteral("schema missing")};
+        return false;
+    }
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = ContextError{QStringLiteral("The store path %1 is a folder").arg(path), QStringLiteral("not a file")};
+        return false;
+    }
+    const QString name = uniqueConnectionName("open");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            if (error)
+                *error = sqlError(QStringLiteral("Cannot open the store %1").arg(path), db.lastError());
+        } else {
+            QSqlQuery query(db);
+            ok = run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
+            if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
+                ok = false;
+                if (error)
+                    *error = ContextError{QStringLiteral("The store %1 cannot keep a write-ahead journal").arg(path),
+                                          query.value(0).toString()};
+            }
+            if (ok)
+                ok = run(query, QStringLiteral("PRAGMA synchronous = FULL"), error);
+            if (ok) {
+                ok = run(query, QStringLiteral("PRAGMA quick_check(1)"), error);
+                if (ok) {
+                    const QString verdict = query.next() ? query.value(0).toString() : QString();
+                    if (verdict != QLatin1String("ok")) {
+                        ok = false;
+                        if (error)
+                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict};
+                    }
+                }
+            }
+            query.finish();
+            if (ok)
+                ok = migrate(db, m_model, error);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ok)
+        m_storePath = path;
+    return ok;
+}
+
+QString PersistentStoreCoordinator::moveStoreAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, target))
+        return {};
+    // A journal left beside a fresh file would be laid over it, so it goes along.
+    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (!QFileInfo::exists(side) || QFile::rename(side, target + QLatin1String(suffix)))
+            continue;
+        // The shared-memory index holds no rows and is rebuilt from the journal.
+        if (QLatin1String(suffix) == QLatin1String("-shm") && QFile::remove(side))
+            continue;
+        return {};
+    }
+    return target;
+}
+
+} // namespace platform

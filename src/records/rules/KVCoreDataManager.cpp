@@ -1,0 +1,123 @@
+#include "records/rules/KVCoreDataManager.h"
+
+namespace {
+const QString kEntity = QStringLiteral("Classico");
+}
+
+KVCoreDataManager::KVCoreDataManager(std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults,
+                                     Environment environment)
+    : m_context(std::move(context)), m_defaults(std::move(defaults)), m_env(std::move(environment))
+{
+    if (!m_env.localized)
+        m_env.localized = [](const char* text) { return QString::fromUtf8(text); };
+    if (!m_env.now)
+        m_env.now = [] { return QDateTime::currentDateTimeUtc(); };
+
+    const QString nameKey = QString::fromLatin1(kUserNameKey);
+    const QString checkKey = QString::fromLatin1(kUserCheckKey);
+    if (m_defaults->boolForKey(checkKey)) {
+        m_defaultUserName = m_defaults->valueForKey(nameKey).toString();
+    } else {
+        const QString placeholder = m_env.localized(kPlaceholderName);
+        m_defaults->setValue(nameKey, placeholder);
+        m_defaults->setBool(checkKey, true);
+        m_defaults->synchronize();
+        m_defaultUserName = placeholder;
+    }
+}
+
+void KVCoreDataManager::log(const QString& line) const
+{
+    if (m_env.log)
+        m_env.log(line);
+}
+
+QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
+{
+    ContextError error;
+    const QList<ManagedObjectPtr> objects =
+        m_context->fetch(FetchRequest{kEntity, QStringLiteral("cRecorde"), false}, &error);
+    if (!error.description.isEmpty()) {
+        log(error.description);
+        return {};
+    }
+    QList<ClassicoPtr> records;
+    records.reserve(objects.size());
+    for (const ManagedObjectPtr& object : objects) {
+        if (auto record = std::dynamic_pointer_cast<Classico>(object))
+            records.append(std::move(record));
+    }
+    return records;
+}
+
+void KVCoreDataManager::loadAllRecordes()
+{
+    m_arrayRecordes.clear();
+    bool deleted = false;
+    for (const ClassicoPtr& record : old_getAllClassicos()) {
+        if (m_arrayRecordes.size() <= kRankingSize - 1) {
+            m_arrayRecordes.append(record);
+        } else {
+            m_context->deleteObject(record);
+            deleted = true;
+        }
+    }
+    if (deleted) {
+        ContextError error;
+        if (!m_context->save(&error))
+            log(error.description);
+    }
+}
+
+void KVCoreDataManager::newClassicoWithScore(int32_t score)
+{
+    m_currentClassico.reset();
+    m_currentRecorde = false;
+    m_currentIndex = 0;
+
+    m_currentClassico = std::dynamic_pointer_cast<Classico>(m_context->insertObject(kEntity));
+    if (!m_currentClassico) {
+        log(QStringLiteral("No record could be made for the score %1").arg(score));
+        return;
+    }
+    m_currentClassico->setCNome(m_defaultUserName);
+    m_currentClassico->setCRecorde(score);
+    m_currentClassico->setCData(m_env.now());
+
+    if (score >= 1)
+        verificaRecorde();
+}
+
+void KVCoreDataManager::verificaRecorde()
+{
+    if (!m_currentClassico)
+        return;
+    const int32_t score = m_currentClassico->cRecorde();
+    for (int32_t i = 0; i < m_arrayRecordes.size(); ++i) {
+        if (m_arrayRecordes[i]->cRecorde() < score) {
+            m_arrayRecordes.insert(i, m_currentClassico);
+            m_currentRecorde = true;
+            m_currentIndex = i;
+            return;
+        }
+    }
+    if (m_arrayRecordes.size() > kRankingSize - 1)
+        return;
+    m_arrayRecordes.append(m_currentClassico);
+    m_currentRecorde = true;
+    m_currentIndex = int32_t(m_arrayRecordes.size()) - 1;
+}
+
+void KVCoreDataManager::saveCoreData()
+{
+    ContextError error;
+    if (!m_context->save(&error))
+        log(error.description);
+}
+
+void KVCoreDataManager::atualizarDefaultName(const QString& name)
+{
+    m_defaults->setValue(QString::fromLatin1(kUserNameKey), name);
+    m_defaults->synchronize();
+    m_defaultUserName = name;
+}

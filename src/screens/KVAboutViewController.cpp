@@ -1,0 +1,135 @@
+#include "screens/KVAboutViewController.h"
+
+#include "ui_KVAboutViewController.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVGoogleAnalytics.h"
+#include "app/KVSoundManager.h"
+#include "platform/Config.h"
+#include "platform/Localized.h"
+#include "platform/Log.h"
+#include "platform/WebAddress.h"
+#include "screens/KVAdditions.h"
+#include "screens/KVStyle.h"
+
+namespace {
+const QString kCategory = QStringLiteral("About Menu");
+
+QString aboutValue(const char* key)
+{
+    return platform::configValue(QStringLiteral("about"), QLatin1String(key));
+}
+} // namespace
+
+KVAboutViewController::KVAboutViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVAboutViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::applyScreenStyle(this);
+    connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnBackToMenuTouched(ui->btnBack); });
+    connect(ui->btnRate, &QPushButton::clicked, this, [this] { btnRateTouched(ui->btnRate); });
+    connect(ui->btnMoreApps, &QPushButton::clicked, this, [this] { btnMoreAppsTouched(ui->btnMoreApps); });
+    connect(ui->btnAboutKelvor, &QPushButton::clicked, this, [this] { btnAboutKelvorTouched(ui->btnAboutKelvor); });
+    connect(ui->btnAboutOstravela, &QPushButton::clicked, this, [this] { btnAboutOstravelaTouched(ui->btnAboutOstravela); });
+}
+
+KVAboutViewController::~KVAboutViewController() = default;
+
+KVBannerView* KVAboutViewController::bannerView() const { return ui->bannerView; }
+QPushButton* KVAboutViewController::btnBack() const { return ui->btnBack; }
+QPushButton* KVAboutViewController::btnRate() const { return ui->btnRate; }
+QPushButton* KVAboutViewController::btnMoreApps() const { return ui->btnMoreApps; }
+QPushButton* KVAboutViewController::btnAboutKelvor() const { return ui->btnAboutKelvor; }
+QPushButton* KVAboutViewController::btnAboutOstravela() const { return ui->btnAboutOstravela; }
+
+void KVAboutViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+}
+
+void KVAboutViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("About Screen"));
+    KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
+    KVAdditions::setNormalTitle(ui->btnRate, platform::localized("Rate Mirrel HD"));
+    KVAdditions::setNormalTitle(ui->btnMoreApps, platform::localized("More Apps"));
+    KVAdditions::setNormalTitle(ui->btnAboutKelvor, platform::localized("About Kelvor"));
+    KVAdditions::setNormalTitle(ui->btnAboutOstravela, platform::localized("About Ostravela"));
+}
+
+void KVAboutViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVAboutViewController")), this);
+}
+
+void KVAboutViewController::didReceiveMemoryWarning()
+{
+    KVViewController::didReceiveMemoryWarning();
+}
+
+void KVAboutViewController::tentarAbrirUrl(const QString& address)
+{
+    const QUrl url = platform::urlWithString(address);
+    if (platform::canOpenURL(url))
+        platform::openURL(url);
+}
+
+void KVAboutViewController::btnBackToMenuTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Menu"));
+    KVSoundManager::shared().playMenu();
+    dismissViewControllerAnimated(true);
+}
+
+void KVAboutViewController::btnRateTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Rate"));
+    KVSoundManager::shared().playMenu();
+    // Rate now: the rating prompt takes the player to the game's page in the store.
+    rateNow();
+}
+
+void KVAboutViewController::btnMoreAppsTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("More Apps"));
+    KVSoundManager::shared().playMenu();
+
+    const QVariantMap parameters{{StoreProductSheet::ItemIdentifierParameter, aboutValue("moreAppsItem")}};
+    auto* sheet = new StoreProductSheet(this);
+    sheet->setDelegate(this);
+    sheet->loadProductWithParameters_completionBlock(parameters, [](bool, const QString& error) {
+        if (!error.isEmpty())
+            platform::log(QStringLiteral("%1").arg(error));
+    });
+    // The sheet is held by its presentation from here on, until it is dismissed.
+    sheet->present([] { KVGoogleAnalytics::ga_trackScreen(QStringLiteral("More Apps Screen")); });
+}
+
+void KVAboutViewController::btnAboutKelvorTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("About Kelvor"));
+    KVSoundManager::shared().playMenu();
+    tentarAbrirUrl(aboutValue("kelvorPage"));
+}
+
+void KVAboutViewController::btnAboutOstravelaTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("About Ostravela"));
+    KVSoundManager::shared().playMenu();
+    tentarAbrirUrl(aboutValue("ostravelaPage"));
+}
+
+void KVAboutViewController::productViewControllerDidFinish(StoreProductSheet* sheet)
+{
+    if (sheet)
+        sheet->dismiss();
+}
+
+void KVAboutViewController::rateNow()
+{
+    // The rating prompt belongs to the application shell; until it is part of the
+    // game there is nothing to ask, and the touch stays a click and an event.
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/StoreProductSheet.h"
+#include "screens/KVViewController.h"
+
+#include <memory>
+
+class KVBannerView;
+class QPushButton;
+namespace Ui {
+class KVAboutViewController;
+}
+
+// Credits and links: rate the game, the store's page of more games, the maker's and
+// the agency's web pages, and back to the menu.
+class KVAboutViewController : public KVViewController, public StoreProductSheetDelegate {
+    Q_OBJECT
+public:
+    explicit KVAboutViewController(QWidget* parent = nullptr);
+    ~KVAboutViewController() override;
+
+    KVBannerView* bannerView() const;
+    QPushButton* btnBack() const;
+    QPushButton* btnRate() const;
+    QPushButton* btnMoreApps() const;
+    QPushButton* btnAboutKelvor() const;
+    QPushButton* btnAboutOstravela() const;
+
+    void didReceiveMemoryWarning() override;
+
+    // Opens a web page in the browser when the desktop can; anything else is ignored.
+    void tentarAbrirUrl(const QString& address);
+
+    void productViewControllerDidFinish(StoreProductSheet* sheet) override;
+
+public slots:
+    void btnBackToMenuTouched(QObject* sender = nullptr);
+    void btnRateTouched(QObject* sender = nullptr);
+    void btnMoreAppsTouched(QObject* sender = nullptr);
+    void btnAboutKelvorTouched(QObject* sender = nullptr);
+    void btnAboutOstravelaTouched(QObject* sender = nullptr);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    // Asks the rating prompt to take the player to the game's page in the store.
+    void rateNow();
+
+    std::unique_ptr<Ui::KVAboutViewController> ui;
+};

@@ -1,0 +1,182 @@
+#include "screens/KVEndViewController.h"
+
+#include "ui_KVEndViewController.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVGameKitManager.h"
+#include "app/KVGoogleAnalytics.h"
+#include "app/KVInterstitialManager.h"
+#include "app/KVSoundManager.h"
+#include "platform/Localized.h"
+#include "records/rules/KVCoreDataManager.h"
+#include "screens/KVAdditions.h"
+#include "screens/KVGameScreenReturn.h"
+#include "screens/KVStyle.h"
+#include "screens/KVTextFieldRound.h"
+
+#include <QAbstractItemModel>
+#include <QFocusEvent>
+
+KVEndViewController::KVEndViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVEndViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::applyScreenStyle(this);
+    m_tableHeaderView = ui->tableHeader;
+    connect(ui->btnRestart, &QPushButton::clicked, this, [this] { btnRestartTouched(ui->btnRestart); });
+    // The screen is its name field's delegate.
+    connect(ui->textName, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(ui->textName); });
+    ui->textName->installEventFilter(this);
+}
+
+KVEndViewController::~KVEndViewController() = default;
+
+QTableView* KVEndViewController::tabela() const { return ui->tabela; }
+QLabel* KVEndViewController::labelGameOver() const { return ui->labelGameOver; }
+QLabel* KVEndViewController::labelScore() const { return ui->labelScore; }
+KVTextFieldRound* KVEndViewController::textName() const { return ui->textName; }
+KVBannerView* KVEndViewController::bannerView() const { return ui->bannerView; }
+QPushButton* KVEndViewController::btnRestart() const { return ui->btnRestart; }
+QLabel* KVEndViewController::lblTouchToStart() const { return ui->lblTouchToStart; }
+QLabel* KVEndViewController::lblPutYouName() const { return ui->lblPutYouName; }
+QWidget* KVEndViewController::tableHeaderView() const { return m_tableHeaderView; }
+
+void KVEndViewController::setTableHeaderView(QWidget* header)
+{
+    if (header == m_tableHeaderView)
+        return;
+    if (m_tableHeaderView) {
+        m_tableHeaderView->hide();
+        m_tableHeaderView->deleteLater();
+    }
+    m_tableHeaderView = header;
+    if (header)
+        ui->rootLayout->insertWidget(ui->rootLayout->indexOf(ui->tabela), header);
+}
+
+void KVEndViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+    HAS_ALREADY_APPEARED = false;
+}
+
+void KVEndViewController::didReceiveMemoryWarning()
+{
+    KVViewController::didReceiveMemoryWarning();
+}
+
+void KVEndViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    if (HAS_ALREADY_APPEARED)
+        return;
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("End Screen"));
+    KVAdditions::setNormalTitle(ui->btnRestart, platform::localized("Restart"));
+    ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
+    ui->lblPutYouName->setText(platform::localized("Put your name here"));
+    // With no record (the store could not make one) the match still ends, scoring 0.
+    const ClassicoPtr& record = store.currentClassico();
+    ui->labelScore->setText(QString::number(record ? record->cRecorde() : 0));
+    ui->textName->setText(store.defaultUserName());
+    if (store.currentRecorde()) {
+        ui->labelGameOver->setText(platform::localized("Congratulations"));
+    } else {
+        ui->labelGameOver->setText(platform::localized("GAME OVER"));
+        setTableHeaderView(nullptr);
+    }
+}
+
+void KVEndViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    if (HAS_ALREADY_APPEARED)
+        return;
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    store.saveCoreData();
+    const ClassicoPtr& record = store.currentClassico();
+    KVGameKitManager::shared().reportScore(record ? record->cRecorde() : 0);
+    if (store.currentRecorde()) {
+        KVSoundManager::shared().playPalmas();
+        const QString name = ui->textName->text();
+        if (name == platform::localized("Put your name here") || name.isEmpty()) {
+            if (ui->textName->isVisibleTo(this) && ui->textName->isEnabled())
+                ui->textName->setFocus(Qt::OtherFocusReason);
+        } else {
+            scrollRankingToIndex(store.currentIndex());
+        }
+    }
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVEndViewController")), this);
+    HAS_ALREADY_APPEARED = true;
+}
+
+void KVEndViewController::fecharTelaEnd()
+{
+    dismissViewControllerAnimated(true);
+}
+
+void KVEndViewController::scrollRankingToIndex(int32_t row)
+{
+    if (row < 0 || row >= KVCoreDataManager::shared().arrayRecordes().size())
+        return;
+    QAbstractItemModel* model = ui->tabela->model();
+    if (!model || row >= model->rowCount())
+        return;
+    const QModelIndex index = model->index(row, 0);
+    // The row is drawn again from the store, so it shows the name just entered.
+    ui->tabela->viewport()->update(ui->tabela->visualRect(index));
+    ui->tabela->scrollTo(index, QAbstractItemView::PositionAtBottom);
+}
+
+void KVEndViewController::btnRestartTouched(QObject*)
+{
+    // An advertisement that has arrived is shown first; the player touches Restart
+    // again once it has closed.
+    if (KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(this))
+        return;
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("End Menu"), QStringLiteral("Restart"));
+    KVSoundManager::shared().playMenu();
+    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
+        fecharTelaEnd();
+}
+
+bool KVEndViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->textName) {
+        if (event->type() == QEvent::FocusIn) {
+            m_editingName = true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // Switching windows leaves the field being edited, as on the phone.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_editingName && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                m_editingName = false;
+                textFieldDidEndEditing(ui->textName);
+            }
+        }
+    }
+    return KVViewController::eventFilter(watched, event);
+}
+
+void KVEndViewController::textFieldDidEndEditing(KVTextFieldRound* field)
+{
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    // The name is kept exactly as typed.
+    const QString name = field->text();
+    if (const ClassicoPtr& record = store.currentClassico())
+        record->setCNome(name);
+    store.saveCoreData();
+    store.atualizarDefaultName(name);
+    scrollRankingToIndex(store.currentIndex());
+}
+
+bool KVEndViewController::textFieldShouldReturn(KVTextFieldRound* field)
+{
+    if (field->hasFocus())
+        field->clearFocus();
+    else if (m_editingName) {
+        m_editingName = false;
+        textFieldDidEndEditing(field);
+    }
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "screens/KVViewController.h"
+
+#include <cstdint>
+#include <memory>
+
+class KVBannerView;
+class KVTextFieldRound;
+class QLabel;
+class QPushButton;
+class QTableView;
+namespace Ui {
+class KVEndViewController;
+}
+
+// The end of every match: the score, "Congratulations" or "GAME OVER", the ranking,
+// the player's name on a new record, and Restart. Its work runs on its first showing
+// only; it shows again unchanged when an advertisement over it closes.
+class KVEndViewController : public KVViewController {
+    Q_OBJECT
+public:
+    explicit KVEndViewController(QWidget* parent = nullptr);
+    ~KVEndViewController() override;
+
+    QTableView* tabela() const;
+    QLabel* labelGameOver() const;
+    QLabel* labelScore() const;
+    KVTextFieldRound* textName() const;
+    KVBannerView* bannerView() const;
+    QPushButton* btnRestart() const;
+    QLabel* lblTouchToStart() const;
+    QLabel* lblPutYouName() const;
+
+    // The table's own header above the rows: the name caption and field. None once
+    // removed for a match that did not enter the ranking.
+    QWidget* tableHeaderView() const;
+    void setTableHeaderView(QWidget* header);
+
+    void didReceiveMemoryWarning() override;
+
+    void fecharTelaEnd();
+    // Shows the row's current name and brings it to the bottom of the visible rows;
+    // a row outside the ranking list is ignored.
+    void scrollRankingToIndex(int32_t row);
+
+    // The name field's delegate calls.
+    void textFieldDidEndEditing(KVTextFieldRound* field);
+    bool textFieldShouldReturn(KVTextFieldRound* field);
+
+public slots:
+    void btnRestartTouched(QObject* sender = nullptr);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::KVEndViewController> ui;
+    QWidget* m_tableHeaderView = nullptr;
+    bool HAS_ALREADY_APPEARED = false;
+    bool m_editingName = false;
+};

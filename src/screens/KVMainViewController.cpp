@@ -1,0 +1,80 @@
+#include "screens/KVMainViewController.h"
+
+#include "ui_KVMainViewController.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVGameKitManager.h"
+#include "app/KVGoogleAnalytics.h"
+#include "app/KVSoundManager.h"
+#include "platform/Localized.h"
+#include "records/rules/KVCoreDataManager.h"
+#include "screens/KVAdditions.h"
+#include "screens/KVStyle.h"
+
+KVMainViewController::KVMainViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVMainViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::applyScreenStyle(this);
+    connect(ui->btnPlay, &QPushButton::clicked, this, [this] { btnPlayTouched(ui->btnPlay); });
+    connect(ui->btnRanking, &QPushButton::clicked, this, [this] { btnRankingTouched(ui->btnRanking); });
+    connect(ui->btnAbout, &QPushButton::clicked, this, [this] { btnAboutTouched(ui->btnAbout); });
+}
+
+KVMainViewController::~KVMainViewController() = default;
+
+QLabel* KVMainViewController::imageLogo() const { return ui->imageLogo; }
+KVBannerView* KVMainViewController::bannerView() const { return ui->bannerView; }
+QPushButton* KVMainViewController::btnPlay() const { return ui->btnPlay; }
+QPushButton* KVMainViewController::btnRanking() const { return ui->btnRanking; }
+QPushButton* KVMainViewController::btnAbout() const { return ui->btnAbout; }
+
+void KVMainViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+}
+
+void KVMainViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Main Screen"));
+    KVAdditions::setNormalTitle(ui->btnPlay, platform::localized("Play"));
+    KVAdditions::setNormalTitle(ui->btnRanking, platform::localized("Ranking"));
+    KVAdditions::setNormalTitle(ui->btnAbout, platform::localized("About"));
+}
+
+void KVMainViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    KVSoundManager::shared().startMainSound();
+    KVCoreDataManager::shared().loadAllRecordes();
+    KVGameKitManager::shared().authenticateLocalPlayer(this);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVMainViewController")), this);
+}
+
+void KVMainViewController::didReceiveMemoryWarning()
+{
+    KVViewController::didReceiveMemoryWarning();
+}
+
+void KVMainViewController::btnPlayTouched(QObject*)
+{
+    KVSoundManager::shared().playMenu();
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("Play"));
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVGameViewController"));
+}
+
+void KVMainViewController::btnRankingTouched(QObject*)
+{
+    KVSoundManager::shared().playMenu();
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("Ranking"));
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVRankingViewController"));
+}
+
+void KVMainViewController::btnAboutTouched(QObject*)
+{
+    KVSoundManager::shared().playMenu();
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("About"));
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVAboutViewController"));
+}

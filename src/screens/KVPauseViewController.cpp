@@ -1,0 +1,115 @@
+#include "screens/KVPauseViewController.h"
+
+#include "ui_KVPauseViewController.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVGoogleAnalytics.h"
+#include "app/KVSoundManager.h"
+#include "platform/Localized.h"
+#include "screens/KVAdditions.h"
+#include "screens/KVGameScreenReturn.h"
+#include "screens/KVStyle.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+
+KVPauseViewController::KVPauseViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVPauseViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::applyScreenStyle(this);
+    connect(ui->btnRestart, &QPushButton::clicked, this, [this] { btnRefreshTouched(ui->btnRestart); });
+    connect(ui->btnMenu, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnMenu); });
+    connect(ui->btnResume, &QPushButton::clicked, this, [this] { btnPauseTouched(ui->btnResume); });
+}
+
+KVPauseViewController::~KVPauseViewController() = default;
+
+KVBannerView* KVPauseViewController::bannerView() const { return ui->bannerView; }
+QLabel* KVPauseViewController::lblMenu() const { return ui->lblMenu; }
+QLabel* KVPauseViewController::lblRestart() const { return ui->lblRestart; }
+QLabel* KVPauseViewController::lblSound() const { return ui->lblSound; }
+QPushButton* KVPauseViewController::resumeButton() const { return ui->btnResume; }
+QPushButton* KVPauseViewController::restartButton() const { return ui->btnRestart; }
+QPushButton* KVPauseViewController::menuButton() const { return ui->btnMenu; }
+
+void KVPauseViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+}
+
+void KVPauseViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Pause Screen"));
+    ui->lblMenu->setText(platform::localized("Menu"));
+    ui->lblRestart->setText(platform::localized("Restart"));
+    ui->lblSound->setText(platform::localized("Sound"));
+}
+
+void KVPauseViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVPauseViewController")), this);
+}
+
+void KVPauseViewController::didReceiveMemoryWarning()
+{
+    KVViewController::didReceiveMemoryWarning();
+}
+
+void KVPauseViewController::mousePressEvent(QMouseEvent* event)
+{
+    // Captions and the boxes that arrange them take no touches of their own, so a
+    // touch on them lands on the table; a control (a button, the banner) keeps it.
+    QWidget* view = this;
+    for (QWidget* w = childAt(event->position().toPoint()); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<KVBannerView*>(w)) {
+            view = w;
+            break;
+        }
+    }
+    touchesBegan_withEvent({view});
+    event->accept();
+}
+
+void KVPauseViewController::touchesBegan_withEvent(const QList<QWidget*>& touchedViews)
+{
+    for (QWidget* view : touchedViews) {
+        if (view == this) {
+            btnPauseTouched(nullptr);
+            return;
+        }
+    }
+}
+
+void KVPauseViewController::btnPauseTouched(QObject* sender)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action_label(QStringLiteral("Pause Menu"), QStringLiteral("Pause"),
+                                                      sender ? QStringLiteral("Icon") : QStringLiteral("Background"));
+    KVSoundManager::shared().playMenu();
+    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Continue))
+        fecharTelaPause();
+}
+
+void KVPauseViewController::btnRefreshTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Pause Menu"), QStringLiteral("Restart"));
+    KVSoundManager::shared().playMenu();
+    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
+        fecharTelaPause();
+}
+
+void KVPauseViewController::btnMenuTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Pause Menu"), QStringLiteral("Menu"));
+    KVSoundManager::shared().playMenu();
+    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Menu))
+        fecharTelaPause();
+}
+
+void KVPauseViewController::fecharTelaPause()
+{
+    dismissViewControllerAnimated(true);
+}

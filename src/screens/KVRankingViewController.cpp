@@ -1,0 +1,66 @@
+#include "screens/KVRankingViewController.h"
+
+#include "ui_KVRankingViewController.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVGameKitManager.h"
+#include "app/KVGoogleAnalytics.h"
+#include "app/KVSoundManager.h"
+#include "platform/Localized.h"
+#include "screens/KVAdditions.h"
+#include "screens/KVStyle.h"
+
+KVRankingViewController::KVRankingViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVRankingViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::applyScreenStyle(this);
+    connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnBack); });
+    connect(ui->btnGameCenter, &QPushButton::clicked, this, [this] { btnGameCenterTouched(ui->btnGameCenter); });
+}
+
+KVRankingViewController::~KVRankingViewController() = default;
+
+KVBannerView* KVRankingViewController::bannerView() const { return ui->bannerView; }
+QPushButton* KVRankingViewController::btnBack() const { return ui->btnBack; }
+QPushButton* KVRankingViewController::btnGameCenter() const { return ui->btnGameCenter; }
+
+void KVRankingViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+}
+
+void KVRankingViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Ranking Screen"));
+    KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
+    KVAdditions::setNormalTitle(ui->btnGameCenter, platform::localized("Game Center"));
+}
+
+void KVRankingViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVRankingViewController")),
+                                         this);
+}
+
+void KVRankingViewController::didReceiveMemoryWarning()
+{
+    KVViewController::didReceiveMemoryWarning();
+}
+
+void KVRankingViewController::btnGameCenterTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ranking Menu"), QStringLiteral("Game Center"));
+    KVSoundManager::shared().playMenu();
+    KVGameKitManager::shared().showLeaderboard(this);
+}
+
+void KVRankingViewController::btnMenuTouched(QObject*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ranking Menu"), QStringLiteral("Menu"));
+    KVSoundManager::shared().playMenu();
+    dismissViewControllerAnimated(true);
+}

@@ -1,0 +1,73 @@
+#include "screens/KVStyle.h"
+
+#include "app/KVBannerView.h"
+#include "platform/Bundle.h"
+#include "platform/Device.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+
+namespace KVStyle {
+
+void applyScreenStyle(QWidget* screen)
+{
+    const bool phone = Device::isPhone();
+    const int buttonFont = phone ? 16 : 32;
+    const int buttonHeight = phone ? 34 : 60;
+    const int captionFont = phone ? 17 : 28;
+    const int titleFont = phone ? 30 : 56;
+    QString sheet = QStringLiteral(
+        "QPushButton[board=\"true\"] {"
+        "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
+        "  border-width: 12px; padding: 0px %5px; min-height: %2px;"
+        "  color: rgb(66, 32, 8); font-family: Helvetica; font-weight: bold; font-size: %1px; }"
+        "QPushButton[board=\"true\"]:pressed {"
+        "  border-image: url(:/images/Button_Board_Pressed.png) 24 24 24 24 stretch; }"
+        "QPushButton[board=\"true\"]:focus { outline: none; }"
+        "QLabel[caption=\"true\"] {"
+        "  color: rgb(255, 244, 220); background-color: rgba(44, 22, 6, 150); border-radius: 8px;"
+        "  padding: 2px 10px; font-family: Helvetica; font-weight: bold; font-size: %3px; }"
+        "QLabel[title=\"true\"] {"
+        "  color: rgb(255, 214, 90); background-color: rgba(44, 22, 6, 170); border-radius: 12px;"
+        "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }")
+                        .arg(buttonFont)
+                        .arg(buttonHeight)
+                        .arg(captionFont)
+                        .arg(titleFont)
+                        .arg(phone ? 0 : 10);
+    // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        const QString image = widget->property("artwork").toString();
+        if (image.isEmpty())
+            continue;
+        const QPixmap pixmap = platform::bundleImage(image);
+        const bool large = widget->property("large").toBool();
+        const int width = qobject_cast<QAbstractButton*>(widget) ? (large ? (phone ? 96 : 160) : (phone ? 56 : 96))
+                                                                  : (phone ? 240 : 460);
+        const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
+        widget->setFixedSize(width, height);
+        sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
+                                " border: none; background: transparent; }")
+                     .arg(widget->objectName(), image);
+    }
+    // The sound switch draws its own images; it only takes a token's size.
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        if (widget->property("sound").toBool())
+            widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
+    }
+    // No caption is ever read as markup.
+    for (auto* label : screen->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    // The banner's slot in the layout is exactly the banner of the idiom.
+    for (auto* banner : screen->findChildren<KVBannerView*>())
+        banner->setFixedSize(banner->bannerView()->size());
+    // A column of menu buttons is as wide as the idiom allows, centred by its layout.
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        if (widget->property("column").toBool())
+            widget->setFixedWidth(phone ? 260 : 440);
+    }
+    screen->setStyleSheet(sheet);
+}
+
+} // namespace KVStyle

@@ -1,0 +1,7 @@
+#pragma once
+
+class Storyboard;
+
+// The game's storyboard: every screen by its identifier (its class name), with the
+// main menu as the first screen. Made once, on first use.
+Storyboard& mainStoryboard();

@@ -1,0 +1,208 @@
+#include "app/KVBannerView.h"
+#include "app/KVInterstitialManager.h"
+#include "platform/AdNetwork.h"
+#include "platform/Config.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Loads answer on the next turn of the event loop.
+void pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Catches the web addresses the game hands to the desktop.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    AddressCatcher()
+    {
+        QDesktopServices::setUrlHandler("https", this, "open");
+        QDesktopServices::setUrlHandler("http", this, "open");
+    }
+    ~AddressCatcher() override
+    {
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class CountingManager : public KVInterstitialManager {
+public:
+    int received = 0;
+    void interstitialDidReceiveAd(platform::AdInterstitial* ad) override
+    {
+        ++received;
+        KVInterstitialManager::interstitialDidReceiveAd(ad);
+    }
+};
+
+class Advertisements : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionMilliseconds(0);
+        platform::setAdLoadDelayMilliseconds(0);
+        window.resize(768, 1024);
+        endScreen = new ViewController;
+        window.setRootViewController(endScreen);
+    }
+    void TearDown() override { Device::setIdiom(Idiom::Tablet); }
+
+    Window window;
+    ViewController* endScreen = nullptr;
+};
+
+TEST_F(Advertisements, RestartShowsAnInterstitialOnlyWhenOneHasArrivedSinceTheLastRestart)
+{
+    CountingManager manager;
+    // The first Restart of a process never shows one: it starts the first load.
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    ASSERT_TRUE(manager.interstitial());
+    EXPECT_EQ(manager.interstitial()->lastRequest().testDevices.size(), 3);
+    EXPECT_FALSE(manager.hasAvailableAds());
+    pump();
+    EXPECT_TRUE(manager.hasAvailableAds());
+
+    // Received: the next Restart shows it over the end screen.
+    EXPECT_TRUE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    EXPECT_FALSE(manager.hasAvailableAds());
+    ViewController* shown = window.topViewController();
+    ASSERT_NE(shown, endScreen);
+    EXPECT_EQ(shown, manager.interstitial()->screen());
+    auto* close = shown->findChild<QPushButton*>("closeButton");
+    ASSERT_TRUE(close);
+    close->click();
+    pump();
+    EXPECT_EQ(window.topViewController(), endScreen);
+
+    // Dismissed, not touched: the Restart after that loads a new one.
+    QPointer<platform::AdInterstitial> presented = manager.interstitial();
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    EXPECT_TRUE(presented.isNull()) << "replaced by a new interstitial";
+    ASSERT_TRUE(manager.interstitial());
+    EXPECT_FALSE(manager.interstitial()->hasBeenUsed());
+    EXPECT_EQ(manager.received, 1);
+}
+
+TEST_F(Advertisements, TwoRestartsBeforeALoadArrivesDropTheFirstLoad)
+{
+    CountingManager manager;
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    QPointer<platform::AdInterstitial> first = manager.interstitial();
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    EXPECT_TRUE(first.isNull()) << "the first load is dropped";
+    EXPECT_TRUE(manager.interstitial());
+    pump();
+    EXPECT_EQ(manager.received, 1) << "the dropped load never answers";
+    EXPECT_TRUE(manager.hasAvailableAds());
+    EXPECT_TRUE(manager.tryPresenteInterstitialsInViewController(endScreen));
+}
+
+TEST_F(Advertisements, AFailedLoadIsLoggedOnceAndTheNextRestartLoadsAgain)
+{
+    QStringList lines;
+    platform::setLogSink([&](const QString& line) { lines.append(line); });
+    KVInterstitialManager manager;
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    QPointer<platform::AdInterstitial> failing = manager.interstitial();
+    manager.interstitial_didFailToReceiveAdWithError(failing, platform::AdError{2, "No fill"});
+    platform::setLogSink({});
+    EXPECT_EQ(lines, QStringList{"KVInterstitialManager::interstitial_didFailToReceiveAdWithError erro: No fill"});
+    EXPECT_FALSE(manager.hasAvailableAds());
+    EXPECT_EQ(manager.interstitial(), failing) << "the failed interstitial stays held";
+    EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+    EXPECT_TRUE(failing.isNull());
+    EXPECT_TRUE(manager.interstitial());
+}
+
+TEST_F(Advertisements, TheBannerHasTheIdiomsSizeAndStaysCentred)
+{
+    struct Case {
+        Idiom idiom;
+        QSize banner;
+    };
+    for (const Case& c : {Case{Idiom::Phone, {320, 50}}, Case{Idiom::Tablet, {728, 90}}}) {
+        Device::setIdiom(c.idiom);
+        KVBannerView view;
+        view.resize(900, 130);
+        view.show();
+        EXPECT_EQ(view.bannerView()->size(), c.banner);
+        EXPECT_EQ(view.bannerView()->geometry().center(), view.rect().center());
+        view.resize(1000, 200);
+        EXPECT_EQ(view.bannerView()->size(), c.banner) << "the banner keeps its size";
+        EXPECT_EQ(view.bannerView()->geometry().center(), view.rect().center());
+        EXPECT_FALSE(view.autoFillBackground());
+    }
+}
+
+TEST_F(Advertisements, EveryRequestLoadsAFreshBannerWithTheTestDevices)
+{
+    KVBannerView view;
+    const QString unit = KVBannerView::adUnitForScreen("KVMainViewController");
+    view.requestBanner_target(unit, endScreen);
+    pump();
+    const int firstAd = view.bannerView()->shownAd();
+    EXPECT_GE(firstAd, 0);
+    view.requestBanner_target(unit, endScreen);
+    pump();
+    EXPECT_EQ(view.bannerView()->requestCount(), 2);
+    EXPECT_NE(view.bannerView()->shownAd(), firstAd);
+    EXPECT_EQ(view.bannerView()->lastRequest().testDevices.size(), 3);
+    EXPECT_EQ(view.bannerView()->adUnitID(), unit);
+    EXPECT_EQ(view.bannerView()->rootViewController(), endScreen);
+}
+
+TEST_F(Advertisements, EachScreenHasItsOwnPhoneAndTabletUnits)
+{
+    QSet<QString> units;
+    for (const char* screen : {"KVMainViewController", "KVGameViewController", "KVPauseViewController",
+                               "KVEndViewController", "KVRankingViewController", "KVAboutViewController"}) {
+        for (Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+            Device::setIdiom(idiom);
+            const QString unit = KVBannerView::adUnitForScreen(screen);
+            EXPECT_FALSE(unit.isEmpty()) << screen;
+            units.insert(unit);
+        }
+    }
+    EXPECT_EQ(units.size(), 12);
+    EXPECT_FALSE(platform::configValue("ads", "interstitial").isEmpty());
+}
+
+TEST_F(Advertisements, ATouchedBannerOpensTheGamesPage)
+{
+    AddressCatcher catcher;
+    KVBannerView view;
+    view.resize(view.bannerView()->size());
+    QMouseEvent blank(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bannerView(), &blank);
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "nothing to touch before a banner arrives";
+
+    view.requestBanner_target(KVBannerView::adUnitForScreen("KVEndViewController"), endScreen);
+    pump();
+    QMouseEvent touch(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bannerView(), &touch);
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(platform::configValue("ads", "houseAdURL"))});
+}
+
+} // namespace
+
+#include "test_advertisements.moc"

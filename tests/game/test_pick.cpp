@@ -1,0 +1,126 @@
+#include "game/rules/KVPegaVaretasBoard.h"
+#include "rules_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A phone board whose first three sticks are placed by hand: stick 2 lies across
+// stick 1, stick 3 lies apart. The rest are dealt far to the right and bottom.
+class Pick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUpBoard(board, true, 2000, 2000);
+        ScriptedRandom random;
+        // x - 50, y - 50, k, colour for each stick.
+        random.script = {150, 100, 25, 0,   // tag 1 at (200,150), fraction 0.25, black
+                         150, 100, 75, 1,   // tag 2 at (200,150), fraction 0.75, red
+                         500, 500, 50, 2};  // tag 3 at (550,550), level, blue
+        // The others are spread along a diagonal far away, each one apart.
+        for (uint32_t i = 0; i < 68; ++i)
+            random.script.insert(random.script.end(), {800 + i * 15, 1200 + i * 9, 0, 4});
+        board.setRandomSource(random);
+        board.criarNovaPartida();
+        board.setDelegate(&delegate);
+        board.setCanPlay(true);
+    }
+
+    void pickAllAbove(int32_t tag)
+    {
+        for (int32_t t = 71; t > tag; --t)
+            board.btnTouched(t);
+    }
+
+    KVPegaVaretasBoard board;
+    RecordingDelegate delegate;
+};
+
+TEST_F(Pick, NothingHappensWhileNotPlayable)
+{
+    board.setCanPlay(false);
+    board.btnTouched(71);
+    board.btnTouched(1);
+    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_EQ(board.arrayBotoes().size(), 71u);
+}
+
+TEST_F(Pick, TopmostStickIsTakenAndListsKeepTheirEntries)
+{
+    board.btnTouched(71);
+    ASSERT_EQ(delegate.calls, std::vector<std::string>{"pick"});
+    EXPECT_EQ(delegate.lastColour, 4);
+    EXPECT_EQ(board.arrayBotoes().size(), 70u);
+    EXPECT_EQ(board.arrayBotoes().back().tag, 70);
+    EXPECT_EQ(board.arrayRotation().size(), 71u);
+    EXPECT_EQ(board.arrayPontuacao().size(), 71u);
+    EXPECT_EQ(board.stickWithTag(71), nullptr);
+}
+
+TEST_F(Pick, HeldStickMissesUntilTheStickAboveIsTaken)
+{
+    board.btnTouched(1);
+    ASSERT_EQ(delegate.calls, std::vector<std::string>{"miss"});
+    EXPECT_EQ(delegate.lastTag, 1);
+    EXPECT_EQ(delegate.lastRotation, 0.25f);
+    EXPECT_EQ(delegate.lastColour, 0);
+    EXPECT_EQ(delegate.lastCenter, (KVPoint{200, 150}));
+    EXPECT_EQ(board.arrayBotoes().size(), 71u);
+
+    // Stick 2 lies above and across; sticks below never hold one down.
+    board.btnTouched(2);
+    EXPECT_EQ(delegate.calls.back(), "pick");
+    EXPECT_EQ(delegate.lastColour, 1);
+    board.btnTouched(1);
+    EXPECT_EQ(delegate.calls.back(), "pick");
+    EXPECT_EQ(delegate.lastColour, 0);
+}
+
+TEST_F(Pick, LastStickIsReportedBeforeTheEmptyBoard)
+{
+    pickAllAbove(3);
+    board.btnTouched(3);
+    board.btnTouched(2);
+    delegate.calls.clear();
+    board.btnTouched(1);
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"pick", "end"}));
+    EXPECT_EQ(delegate.lastColour, 0);
+    EXPECT_TRUE(board.arrayBotoes().empty());
+}
+
+TEST_F(Pick, UnknownOrTakenTagIsIgnored)
+{
+    board.btnTouched(71);
+    delegate.calls.clear();
+    board.btnTouched(71);
+    board.btnTouched(0);
+    board.btnTouched(500);
+    EXPECT_TRUE(delegate.calls.empty());
+}
+
+TEST(PickReentry, NewBoardDealtInsideTheEmptyBoardCallbackIsSafe)
+{
+    KVPegaVaretasBoard board;
+    setUpBoard(board, true, 320, 400);
+    struct Refill : RecordingDelegate {
+        KVPegaVaretasBoard* board = nullptr;
+        void pegaVaretas_endGame(KVPegaVaretasBoard* f, KVPegaVaretasBoard* s) override
+        {
+            RecordingDelegate::pegaVaretas_endGame(f, s);
+            board->resetarPartidaAtual();
+            board->criarNovaPartida();
+        }
+    } refill;
+    refill.board = &board;
+    board.setDelegate(&refill);
+    board.setCanPlay(true);
+    board.criarNovaPartida();
+    // Always taking the topmost stick clears the board.
+    for (int t = 71; t >= 1; --t)
+        board.btnTouched(t);
+    EXPECT_EQ(refill.calls.back(), "end");
+    EXPECT_EQ(board.arrayBotoes().size(), 71u);
+    EXPECT_EQ(board.arrayBotoes().front().tag, 1);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "RecordsFixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <numeric>
+
+namespace {
+
+QList<int32_t> descending(int from, int count)
+{
+    QList<int32_t> scores;
+    for (int i = 0; i < count; ++i)
+        scores.append(from - i);
+    return scores;
+}
+
+using Records = RecordsFixture;
+
+TEST_F(Records, FirstLaunchStoresThePlaceholderAndLaterLaunchesReadTheName)
+{
+    auto store = makeStore();
+    EXPECT_EQ(store->defaultUserName(), "Put your name here");
+    {
+        platform::IniUserDefaults reread(settingsPath());
+        EXPECT_EQ(reread.valueForKey("galdrent.Mirrel.UserName").toString(), "Put your name here");
+        EXPECT_TRUE(reread.boolForKey("galdrent.Mirrel.UserCheck"));
+    }
+    store->newClassicoWithScore(10);
+    EXPECT_EQ(store->currentClassico()->cNome(), "Put your name here");
+
+    store->atualizarDefaultName("Ana");
+    auto again = makeStore();
+    EXPECT_EQ(again->defaultUserName(), "Ana");
+}
+
+TEST_F(Records, EmptyStoreTakesTheFirstPositiveScoreAtRowZero)
+{
+    auto store = makeStore();
+    store->loadAllRecordes();
+    EXPECT_TRUE(store->arrayRecordes().isEmpty());
+    store->newClassicoWithScore(10);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), 0);
+    ASSERT_EQ(store->arrayRecordes().size(), 1);
+    EXPECT_EQ(store->arrayRecordes()[0], store->currentClassico());
+    EXPECT_EQ(store->currentClassico()->cData(), clock);
+}
+
+TEST_F(Records, ScoreOfZeroOrLessNeverEntersTheListButIsStored)
+{
+    seed({50});
+    auto store = makeStore();
+    store->loadAllRecordes();
+    for (int32_t score : {0, -5}) {
+        store->newClassicoWithScore(score);
+        EXPECT_FALSE(store->currentRecorde()) << score;
+        EXPECT_EQ(store->currentIndex(), 0);
+        EXPECT_EQ(store->arrayRecordes().size(), 1);
+        store->saveCoreData();
+    }
+    store->loadAllRecordes();
+    EXPECT_EQ(scoresOf(store->arrayRecordes()), (QList<int32_t>{50, 0, -5}));
+    EXPECT_EQ(store->arrayRecordes()[2], store->currentClassico());
+}
+
+TEST_F(Records, EqualScoreGoesAfterEveryEqualOne)
+{
+    seed({500, 300, 300, 100});
+    auto store = makeStore();
+    store->loadAllRecordes();
+    store->newClassicoWithScore(300);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), 3);
+    EXPECT_EQ(scoresOf(store->arrayRecordes()), (QList<int32_t>{500, 300, 300, 300, 100}));
+
+    // The store keeps that order: the new record still sits after the older 300s.
+    store->saveCoreData();
+    store->loadAllRecordes();
+    EXPECT_EQ(store->arrayRecordes()[3], store->currentClassico());
+}
+
+TEST_F(Records, NinetyNineRecordsTakeTheLowestAsTheHundredth)
+{
+    seed(descending(1000, 99));
+    auto store = makeStore();
+    store->loadAllRecordes();
+    store->newClassicoWithScore(1);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), 99);
+    EXPECT_EQ(store->arrayRecordes().size(), 100);
+}
+
+TEST_F(Records, FullListRefusesALowerOrEqualScoreAndTheNextReloadDropsIt)
+{
+    seed(descending(1000, 100)); // lowest is 901
+    auto store = makeStore();
+    store->loadAllRecordes();
+    for (int32_t score : {901, 5}) {
+        store->newClassicoWithScore(score);
+        EXPECT_FALSE(store->currentRecorde()) << score;
+        EXPECT_EQ(store->currentIndex(), 0);
+        EXPECT_EQ(store->arrayRecordes().size(), 100);
+        store->saveCoreData();
+    }
+    EXPECT_EQ(storedScores().size(), 102);
+
+    counting->saves = 0;
+    store->loadAllRecordes();
+    EXPECT_EQ(counting->saves, 1);
+    EXPECT_EQ(scoresOf(store->arrayRecordes()), descending(1000, 100));
+    EXPECT_EQ(storedScores(), descending(1000, 100));
+}
+
+TEST_F(Records, FullListGrowsPastAHundredUntilTheNextReloadTrimsWithOneSave)
+{
+    seed(descending(1000, 100));
+    auto store = makeStore();
+    store->loadAllRecordes();
+
+    store->newClassicoWithScore(950);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), 51);
+    EXPECT_EQ(store->arrayRecordes().size(), 101);
+    store->saveCoreData();
+    const ClassicoPtr first = store->currentClassico();
+
+    // A restart from the end screen, without a reload in between.
+    store->newClassicoWithScore(2000);
+    EXPECT_EQ(store->currentIndex(), 0);
+    EXPECT_EQ(store->arrayRecordes().size(), 102);
+    store->saveCoreData();
+
+    counting->saves = 0;
+    store->loadAllRecordes();
+    EXPECT_EQ(counting->saves, 1);
+    ASSERT_EQ(store->arrayRecordes().size(), 100);
+    EXPECT_EQ(store->arrayRecordes()[0], store->currentClassico());
+    EXPECT_EQ(store->arrayRecordes()[52], first);
+    EXPECT_EQ(store->arrayRecordes().back()->cRecorde(), 903);
+    EXPECT_EQ(storedScores().size(), 100);
+    EXPECT_FALSE(storedScores().contains(901));
+}
+
+TEST_F(Records, ReloadOfAHundredOrFewerDeletesNothingAndDoesNotSave)
+{
+    for (int count : {0, 37, 100}) {
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        seed(descending(500, count));
+        auto store = makeStore();
+        store->loadAllRecordes();
+        store->loadAllRecordes();
+        EXPECT_EQ(counting->saves, 0) << count;
+        EXPECT_EQ(store->arrayRecordes().size(), count);
+    }
+}
+
+TEST_F(Records, UnsavedRecordsShowInAReloadAsTheSameObject)
+{
+    seed({30, 10});
+    auto store = makeStore();
+    store->loadAllRecordes();
+    store->newClassicoWithScore(20);
+    const ClassicoPtr current = store->currentClassico();
+    store->loadAllRecordes();
+    EXPECT_EQ(scoresOf(store->arrayRecordes()), (QList<int32_t>{30, 20, 10}));
+    EXPECT_EQ(store->arrayRecordes()[1], current);
+
+    // Saving and reloading keeps the very object too.
+    store->saveCoreData();
+    store->loadAllRecordes();
+    EXPECT_EQ(store->arrayRecordes()[1], current);
+    EXPECT_EQ(counting->saves, 1);
+}
+
+TEST_F(Records, AFailedFetchLogsAndGivesAnEmptyListSoTheNextScoreIsFirst)
+{
+    seed({900, 800});
+    auto noStore = std::make_shared<platform::ManagedObjectContext>();
+    noStore->setPersistentStoreCoordinator(
+        std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle()));
+    KVCoreDataManager store(noStore, std::make_shared<platform::IniUserDefaults>(settingsPath()), environment());
+    store.loadAllRecordes();
+    EXPECT_TRUE(store.arrayRecordes().isEmpty());
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0], "The records store is not open");
+    store.newClassicoWithScore(5);
+    EXPECT_TRUE(store.currentRecorde());
+    EXPECT_EQ(store.currentIndex(), 0);
+}
+
+TEST_F(Records, AFailedSaveLogsAndItsChangesGoWithTheNextSave)
+{
+    seed(descending(1000, 101));
+    auto store = makeStore();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refuse");
+        db.setDatabaseName(storePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE DELETE ON Classico BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("refuse");
+
+    store->newClassicoWithScore(5000);
+    store->loadAllRecordes(); // trims 2 and saves: refused
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("disk is full")) << logged[0].toStdString();
+    EXPECT_EQ(store->arrayRecordes().size(), 100);
+    EXPECT_EQ(storedScores().size(), 101); // nothing of the failed save reached the file
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "allow");
+        db.setDatabaseName(storePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("DROP TRIGGER refuse");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("allow");
+    store->saveCoreData();
+    EXPECT_EQ(logged.size(), 1);
+    EXPECT_EQ(storedScores().size(), 100);
+    EXPECT_EQ(storedScores().front(), 5000);
+}
+
+// Whatever the player types comes back exactly, from the settings and from the store.
+TEST_F(Records, PlayerNameIsKeptExactlyWhateverItHolds)
+{
+    const QList<QString> names{
+        QString(),
+        "O'Brien \"the quick\"",
+        "Robert'); DROP TABLE Classico;--",
+        "%1 %s %@ %n",
+        QString::fromUtf8("🎮 Zoë 👩‍👩‍👧"),
+        QString::fromUtf8("שלום עולם \u202Eevil"),
+        "line one\nline two\r\n\ttab",
+        "[General]\nkey=value ; not a comment \\ backslash",
+        "<img src=x onerror=alert(1)>",
+        "  spaced  ",
+        QString(10000, QChar('w')),
+        QString::fromUtf8("nul\0inside", 10),
+    };
+    for (const QString& name : names) {
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        {
+            auto store = makeStore();
+            store->atualizarDefaultName(name);
+            store->newClassicoWithScore(42);
+            store->saveCoreData();
+        }
+        auto reopened = makeStore();
+        EXPECT_EQ(reopened->defaultUserName(), name) << name.left(40).toStdString();
+        reopened->loadAllRecordes();
+        ASSERT_EQ(reopened->arrayRecordes().size(), 1);
+        EXPECT_EQ(reopened->arrayRecordes()[0]->cNome(), name) << name.left(40).toStdString();
+    }
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+}
+
+TEST_F(Records, DatesAndExtremeScoresSurviveTheStore)
+{
+    auto store = makeStore();
+    for (int32_t score : {INT32_MAX, 1, INT32_MIN}) {
+        store->newClassicoWithScore(score);
+        store->saveCoreData();
+    }
+    const QDateTime last = store->currentClassico()->cData();
+    auto again = makeStore();
+    again->loadAllRecordes();
+    EXPECT_EQ(scoresOf(again->arrayRecordes()), (QList<int32_t>{INT32_MAX, 1, INT32_MIN}));
+    EXPECT_EQ(again->arrayRecordes()[2]->cData(), last);
+}
+
+} // namespace

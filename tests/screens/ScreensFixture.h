@@ -1,0 +1,60 @@
+#pragma once
+// A window with the main menu on it, made from the game's storyboard, with instant
+// transitions, as the game shows it at start.
+#include "platform/Device.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "screens/MainStoryboard.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Receives the web addresses the game hands to the desktop, so no browser opens.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionMilliseconds(0);
+        Device::setIdiom(Idiom::Tablet);
+    }
+    void TearDown() override { Device::setIdiom(Idiom::Tablet); }
+
+    // Shows the main menu in a window of the idiom's size.
+    ViewController* startGame(Idiom idiom = Idiom::Tablet)
+    {
+        Device::setIdiom(idiom);
+        window = std::make_unique<Window>();
+        window->resize(Device::screenSize());
+        ViewController* menu = mainStoryboard().instantiateInitialViewController();
+        window->setRootViewController(menu);
+        window->show();
+        QApplication::processEvents();
+        return menu;
+    }
+    ViewController* top() const { return window->topViewController(); }
+
+    std::unique_ptr<Window> window;
+};

@@ -1,0 +1,225 @@
+#include "ScreensFixture.h"
+
+#include "app/KVBannerView.h"
+#include "app/KVInterstitialManager.h"
+#include "app/KVSoundManager.h"
+#include "game/KVGameViewController.h"
+#include "platform/AdNetwork.h"
+#include "platform/IniUserDefaults.h"
+#include "platform/Localized.h"
+#include "records/rules/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
+#include "screens/KVMainViewController.h"
+#include "screens/KVTextFieldRound.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+int playsSince(KVSoundManager::Pool pool, int before)
+{
+    const int now = KVSoundManager::shared().playCounter(pool);
+    return (now - before + KVSoundManager::kPlayersPerPool) % KVSoundManager::kPlayersPerPool;
+}
+
+void pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+const QString kPlaceholder = QStringLiteral("Put your name here");
+
+class EndTest : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        platform::setAdLoadDelayMilliseconds(0);
+        KVInterstitialManager::shared().setHasAvailableAds(false);
+    }
+
+    // A match on the game screen has just ended with `score`, the player's stored
+    // name being `name`; the end screen is shown over the game screen.
+    void endAMatch(int32_t score, const QString& name)
+    {
+        menu = qobject_cast<KVMainViewController*>(startGame());
+        menu->btnPlay()->click();
+        game = qobject_cast<KVGameViewController*>(top());
+        ASSERT_NE(game, nullptr);
+        KVCoreDataManager& store = KVCoreDataManager::shared();
+        store.atualizarDefaultName(name);
+        store.loadAllRecordes();
+        applause = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Palmas);
+        store.newClassicoWithScore(score);
+        game->presentViewController(
+            mainStoryboard().instantiateViewControllerWithIdentifier(QStringLiteral("KVEndViewController")), true);
+        pump();
+        end = qobject_cast<KVEndViewController*>(top());
+        ASSERT_NE(end, nullptr);
+        ASSERT_EQ(end->presentingViewController(), game);
+    }
+    int banners() const { return end->bannerView()->bannerView()->requestCount(); }
+
+    KVMainViewController* menu = nullptr;
+    KVGameViewController* game = nullptr;
+    KVEndViewController* end = nullptr;
+    int applause = 0;
+};
+
+TEST_F(EndTest, AMatchOutsideTheRankingIsGameOverWithoutHeaderApplauseOrFocus)
+{
+    endAMatch(0, QStringLiteral("Ana"));
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    ASSERT_FALSE(store.currentRecorde());
+    EXPECT_EQ(end->labelGameOver()->text(), QStringLiteral("GAME OVER"));
+    EXPECT_EQ(end->labelScore()->text(), QStringLiteral("0"));
+    EXPECT_EQ(end->btnRestart()->text(), QStringLiteral("Restart"));
+    EXPECT_EQ(end->lblTouchToStart()->text(), QStringLiteral("Touch to start the game"));
+    EXPECT_EQ(end->tableHeaderView(), nullptr);
+    EXPECT_FALSE(end->textName()->isVisible());
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Palmas, applause), 0);
+    EXPECT_FALSE(store.context()->hasChanges()) << "the store is saved all the same";
+    EXPECT_EQ(banners(), 1);
+}
+
+TEST_F(EndTest, ANewRecordWithoutANameAsksForItAndReturnKeepsTheNameAsTyped)
+{
+    for (const QString& stored : {kPlaceholder, QString()}) {
+        SCOPED_TRACE(stored.toStdString());
+        endAMatch(987654, stored);
+        KVCoreDataManager& store = KVCoreDataManager::shared();
+        ASSERT_TRUE(store.currentRecorde());
+        EXPECT_EQ(end->labelGameOver()->text(), QStringLiteral("Congratulations"));
+        EXPECT_EQ(end->labelScore()->text(), QStringLiteral("987654"));
+        EXPECT_EQ(end->lblPutYouName()->text(), kPlaceholder);
+        EXPECT_EQ(end->textName()->text(), stored);
+        EXPECT_EQ(QApplication::focusWidget(), end->textName());
+        EXPECT_EQ(playsSince(KVSoundManager::Pool::Palmas, applause), 1);
+
+        end->textName()->setText(QStringLiteral("Bia"));
+        emit end->textName()->returnPressed();
+        EXPECT_NE(QApplication::focusWidget(), end->textName());
+        EXPECT_EQ(store.currentClassico()->cNome(), QStringLiteral("Bia"));
+        EXPECT_EQ(store.defaultUserName(), QStringLiteral("Bia"));
+        EXPECT_EQ(platform::IniUserDefaults::standardUserDefaults()->valueForKey(KVCoreDataManager::kUserNameKey),
+                  QStringLiteral("Bia"));
+        EXPECT_FALSE(store.context()->hasChanges());
+    }
+}
+
+TEST_F(EndTest, ANewRecordWithAStoredNameDoesNotAskAgain)
+{
+    endAMatch(987655, QStringLiteral("Caio"));
+    ASSERT_TRUE(KVCoreDataManager::shared().currentRecorde());
+    EXPECT_EQ(end->textName()->text(), QStringLiteral("Caio"));
+    EXPECT_NE(QApplication::focusWidget(), end->textName());
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Palmas, applause), 1);
+}
+
+// Whatever the player types is stored and shown exactly so, as plain text, and the
+// screen keeps its layout.
+TEST_F(EndTest, AnyNameIsStoredUnchangedAndNeverBreaksTheLayout)
+{
+    const QString names[] = {QStringLiteral("<img src=x>"), QStringLiteral("<b>bold</b> & \"quotes\""),
+                             QString(10000, QLatin1Char('M')), QStringLiteral("\U0001F600 Jo\u00e3o \u202Eevil"),
+                             QString(), QStringLiteral("  spaced  "), QStringLiteral("Robert'); DROP TABLE Classico;--")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        endAMatch(987656, kPlaceholder);
+        const QSize restartSize = end->btnRestart()->size();
+        const int fieldWidth = end->textName()->width();
+        end->textName()->setText(name);
+        emit end->textName()->returnPressed();
+        pump();
+        KVCoreDataManager& store = KVCoreDataManager::shared();
+        EXPECT_EQ(store.currentClassico()->cNome(), name);
+        EXPECT_EQ(store.defaultUserName(), name);
+        EXPECT_EQ(end->textName()->text(), name);
+        EXPECT_EQ(end->textName()->width(), fieldWidth);
+        EXPECT_EQ(end->btnRestart()->size(), restartSize);
+        EXPECT_TRUE(end->rect().contains(QRect(end->btnRestart()->mapTo(end, QPoint()), restartSize)));
+        // Read back from the store file, not just from memory.
+        store.loadAllRecordes();
+        bool found = false;
+        for (const ClassicoPtr& record : store.arrayRecordes())
+            found = found || (record == store.currentClassico() && record->cNome() == name);
+        EXPECT_TRUE(found);
+    }
+    for (QLabel* label : end->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
+TEST_F(EndTest, RestartWithNoAdvertisementReadyStartsANewMatch)
+{
+    endAMatch(0, QStringLiteral("Ana"));
+    const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+    end->btnRestart()->click();
+    pump();
+    EXPECT_EQ(top(), game);
+    EXPECT_FALSE(game->GAMEOVER());
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+    EXPECT_FALSE(game->RETURN_TO_REFRESH());
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 1);
+}
+
+// An advertisement that has arrived is shown over the end screen; when it closes the
+// end screen does none of its work again, and the next Restart starts the match.
+TEST_F(EndTest, AnArrivedAdvertisementIsShownFirstAndTheEndScreenComesBackUnchanged)
+{
+    endAMatch(987657, QStringLiteral("Dora"));
+    ASSERT_TRUE(KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(nullptr) == false);
+    pump();
+    ASSERT_TRUE(KVInterstitialManager::shared().hasAvailableAds());
+
+    const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+    const int bannerRequests = banners();
+    end->btnRestart()->click();
+    pump();
+    ViewController* ad = top();
+    ASSERT_NE(ad, end);
+    EXPECT_EQ(ad->presentingViewController(), end);
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 0);
+
+    // Meanwhile the store moves on; the end screen must not show it again.
+    KVCoreDataManager::shared().currentClassico()->setCRecorde(1);
+    auto* close = ad->findChild<QPushButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    pump();
+    EXPECT_EQ(top(), end);
+    EXPECT_EQ(end->labelScore()->text(), QStringLiteral("987657"));
+    EXPECT_EQ(banners(), bannerRequests);
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Palmas, applause), 1);
+
+    end->btnRestart()->click();
+    pump();
+    EXPECT_EQ(top(), game);
+    EXPECT_FALSE(game->GAMEOVER());
+    EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 1);
+}
+
+TEST_F(EndTest, OverAnyOtherScreenRestartClicksButStays)
+{
+    ViewController* first = startGame();
+    KVCoreDataManager::shared().newClassicoWithScore(0);
+    auto* lone = qobject_cast<KVEndViewController*>(
+        mainStoryboard().instantiateViewControllerWithIdentifier(QStringLiteral("KVEndViewController")));
+    first->presentViewController(lone, false);
+    lone->btnRestart()->click();
+    pump();
+    EXPECT_EQ(top(), lone);
+}
+
+TEST_F(EndTest, ScrollingToARowOutsideTheListDoesNothing)
+{
+    endAMatch(0, QStringLiteral("Ana"));
+    const int count = int(KVCoreDataManager::shared().arrayRecordes().size());
+    for (int32_t row : {-1, count, count + 5, INT32_MAX, INT32_MIN})
+        end->scrollRankingToIndex(row);
+    SUCCEED();
+}
+
+} // namespace
