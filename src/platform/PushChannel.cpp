@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
 
 namespace platform {
@@ -16,6 +17,7 @@ namespace {
 // sun_path holds 108 bytes with its terminator.
 constexpr int kMaxSocketPath = 100;
 constexpr auto kSocketName = "mirrel-push.sock";
+constexpr int kMessageTimeoutMs = 5000;
 } // namespace
 
 PushChannel::PushChannel(QObject* parent)
@@ -77,6 +79,15 @@ void PushChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         m_pending.insert(socket, Pending{});
+        // A sender that stalls mid-message is not waited for.
+        QTimer::singleShot(kMessageTimeoutMs, socket, [this, socket] {
+            if (!m_pending.contains(socket))
+                return;
+            log(QStringLiteral("Push message dropped: it did not arrive whole in time"));
+            m_pending.remove(socket);
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
