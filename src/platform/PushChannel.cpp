@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 // sun_path holds 108 bytes with its terminator.
@@ -78,6 +81,16 @@ QString PushChannel::socketPath() const
 void PushChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // The socket's permissions keep others out; its peer is checked as well.
+        struct ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+            || peer.uid != ::getuid()) {
+            log(QStringLiteral("Push channel: refused a connection from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_pending.insert(socket, Pending{});
         // A sender that stalls mid-message is not waited for.
         QTimer::singleShot(kMessageTimeoutMs, socket, [this, socket] {
