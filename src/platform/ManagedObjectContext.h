@@ -3,7 +3,6 @@
 #include "records/rules/ObjectContext.h"
 
 #include <QHash>
-#include <QObject>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -38,10 +37,7 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
     QString m_connectionName;
-    // Closes the connection when the application object goes: a context kept in a
-    // global outlives it, and Qt's list of connections may be gone by then.
-    std::unique_ptr<QObject> m_appWatch;
-    ContextError m_connectionError;
+    ContextError m_connectionError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
     QHash<QString, QHash<qint64, ManagedObjectPtr>> m_registered; // by entity, by row
     QList<ManagedObjectPtr> m_inserted;
     QList<ManagedObjectPtr> m_deleted;
