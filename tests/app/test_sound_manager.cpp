@@ -3,6 +3,7 @@
 #include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/IniUserDefaults.h"
+#include "platform/NotificationCenter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -185,6 +186,19 @@ TEST_F(SoundManager, MutingWhileSoundingKeepsEverythingRunningAtVolumeZero)
     EXPECT_EQ(manager.playerMainSound()->mixerVolume(), mixerLevel(0.3f));
     EXPECT_EQ(applause->mixerVolume(), mixerLevel(0.5f));
     EXPECT_EQ(manager.playerMainSound()->playCount(), 1) << "the music is never restarted";
+}
+
+TEST_F(SoundManager, TheVolumeNotificationAppliesTheCurrentSwitch)
+{
+    KVSoundManager manager(defaults);
+    manager.startMainSound();
+    // The plain setter applies nothing by itself...
+    manager.setSoundStatus(false);
+    EXPECT_EQ(manager.playerMainSound()->mixerVolume(), mixerLevel(0.3f));
+    // ...the notification does, to every player.
+    NotificationCenter::defaultCenter().postNotificationName("notificationUpdateVolume");
+    EXPECT_EQ(manager.playerMainSound()->mixerVolume(), 0);
+    EXPECT_EQ(manager.players(Pool::Erro)[4]->mixerVolume(), 0);
 }
 
 TEST_F(SoundManager, StartingAgainCreatesNothingAndLeavesTheMusicAlone)
