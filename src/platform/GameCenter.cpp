@@ -356,7 +356,7 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
 {
     setObjectName(QStringLiteral("gameCenterSignIn"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(320);
+    setFixedWidth(300);
     setStyleSheet(QStringLiteral(
         "QLabel { color: #222; }"
         "QLineEdit { padding: 6px; border: 1px solid #bbb; border-radius: 6px; background: white; color: #222; }"
@@ -410,6 +410,8 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     m_presented = true;
     setParent(presenter);
     presenter->installEventFilter(this);
+    // A margin of wood shows around it even on the narrowest screen.
+    setFixedWidth(std::clamp(presenter->width() - 40, 200, 300));
     adjustSize();
     centre();
     show();

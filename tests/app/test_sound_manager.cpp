@@ -6,7 +6,9 @@
 #include "platform/NotificationCenter.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -243,6 +245,20 @@ TEST_F(SoundButton, ShowsTheSwitchAsItWasWhenMade)
     EXPECT_EQ(off.tag(), 0);
     EXPECT_EQ(off.imageName(), "Button_Sound_Off");
     EXPECT_EQ(on.imageName(), "Button_Sound_On") << "a button is not refreshed from elsewhere";
+}
+
+TEST_F(SoundButton, KeepsItsSizeInALayoutAndItsImageFillsIt)
+{
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    auto* button = new KVSoundButton(&screen);
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    screen.resize(300, 300);
+    screen.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(button->size(), QSize(44, 44));
+    EXPECT_EQ(button->iconSize(), QSize(44, 44));
 }
 
 TEST_F(SoundButton, EachButtonFlipsFromItsOwnTag)
