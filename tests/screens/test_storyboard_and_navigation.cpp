@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/KVBannerView.h"
+#include "platform/GameCenter.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -57,6 +58,13 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     ranking->btnGameCenter()->click();
     QApplication::processEvents();
     EXPECT_FALSE(ranking->isHidden());
+    // Its Done button brings the ranking back.
+    auto* leaderboard = qobject_cast<platform::GameCenterViewController*>(top());
+    ASSERT_NE(leaderboard, nullptr);
+    EXPECT_EQ(leaderboard->presentingViewController(), ranking);
+    leaderboard->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(top(), ranking);
     ranking->btnBack()->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), menu);
