@@ -343,34 +343,21 @@ constexpr auto kUsage =
 // Room for the window's frame and title bar, which the available geometry does not hold.
 constexpr int kFrameAllowance = 48;
 
-// When the idiom's screen does not fit the desktop, start again once with Qt
-// scaling everything down; only a fresh process can take a new scale factor.
-void fitToDesktop(char** argv)
+// The window has the idiom's screen size unless the desktop is smaller; then it
+// shrinks to what the desktop has room for and the screens' layouts take up the
+// difference (the stick field deals over whatever table it is given). Scaling
+// the whole window down is not an option: Qt 6.4 on X11 sizes the window for a
+// scale factor below 1 but paints it unscaled.
+QSize windowSizeForDesktop()
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    if (!qEnvironmentVariableIsEmpty("MIRREL_FITTED"))
-        return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
     const QSize wanted = Device::screenSize();
-    const double fx = double(available.width()) / wanted.width();
-    const double fy = double(available.height() - kFrameAllowance) / wanted.height();
-    const double factor = qMin(fx, fy);
-    if (factor >= 1.0 || factor <= 0.1)
-        return;
-    bool ok = false;
-    double existing = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (!ok || existing <= 0)
-        existing = 1.0;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(existing * factor, 'f', 3));
-    qputenv("MIRREL_FITTED", "1");
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    ::execv(self.constData(), argv);
-    log(QStringLiteral("Cannot restart scaled to the desktop; the window may not fit"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString platform = QGuiApplication::platformName();
+    if (!screen || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return wanted;
+    const QRect available = screen->availableGeometry();
+    const QSize room(available.width(), available.height() - kFrameAllowance);
+    return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
 }
 
 void installFonts()
@@ -403,10 +390,6 @@ std::optional<QVariantMap> readPushFile(const QString& path)
 
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
 {
-    // Qt takes its own arguments out of argv; a restart needs them all.
-    std::vector<char*> originalArgv(argv, argv + argc);
-    originalArgv.push_back(nullptr);
-
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirrel"));
@@ -433,7 +416,6 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     if (cl.fromReminder)
         launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
 
-    fitToDesktop(originalArgv.data());
     installTranslations();
     installFonts();
 
@@ -441,8 +423,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     application.setDelegate(&delegate);
 
     Window window;
-    window.resize(Device::screenSize());
-    window.setFixedSize(Device::screenSize());
+    window.setFixedSize(windowSizeForDesktop());
     application.setWindow(&window);
 
     PushChannel pushes;
