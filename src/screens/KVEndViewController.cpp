@@ -30,7 +30,12 @@ KVEndViewController::KVEndViewController(QWidget* parent)
     ui->textName->installEventFilter(this);
 }
 
-KVEndViewController::~KVEndViewController() = default;
+KVEndViewController::~KVEndViewController()
+{
+    // The field may still hold the focus while the screen goes away; its last focus
+    // change must not reach a screen that is half gone.
+    ui->textName->removeEventFilter(this);
+}
 
 QTableView* KVEndViewController::tabela() const { return ui->tabela; }
 QLabel* KVEndViewController::labelGameOver() const { return ui->labelGameOver; }
