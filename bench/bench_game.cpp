@@ -69,3 +69,80 @@ void BM_PickWorstCase(benchmark::State& state)
 BENCHMARK(BM_PickWorstCase);
 
 } // namespace
+
+// --- Drawing the field --------------------------------------------------------------
+
+#include "game/KVGlowLabel.h"
+#include "game/KVPegaVaretasView.h"
+#include "platform/Device.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A fresh tablet board with five labels rising over it, as after a quick run of picks.
+struct FieldScene {
+    KVPegaVaretasView field;
+    QList<KVGlowLabel*> labels;
+    QImage frame{768, 800, QImage::Format_ARGB32_Premultiplied};
+
+    FieldScene()
+    {
+        Device::setIdiom(Idiom::Tablet);
+        field.resize(768, 800);
+        setUpTablet(field.board());
+        field.board().setFrameSource([] { return KVRect{0, 0, 768, 800}; });
+        field.criarNovaPartida();
+        const QList<QColor> colours{QColor(255, 203, 49), QColor(210, 0, 0), QColor(0, 255, 0)};
+        for (int i = 0; i < 5; ++i) {
+            KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor(
+                QStringLiteral("+%1").arg(10 * (i + 1)), colours[i % colours.size()]);
+            label->setPos(150 + 110 * i, 300 + 60 * i);
+            field.addFloatingItem(label);
+            labels.append(label);
+        }
+        frame.fill(Qt::transparent);
+        field.QWidget::render(&frame);  // warms the caches: background, label glows
+    }
+
+    QRegion labelRegion() const
+    {
+        QRegion region;
+        for (KVGlowLabel* label : labels)
+            region += field.mapFromScene(label->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        return region;
+    }
+};
+
+void BM_FieldFrame(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        for (KVGlowLabel* label : scene.labels)
+            label->moveBy(0, -1);
+        scene.field.QWidget::render(&scene.frame);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
+
+// Only the labels moved: the areas they covered before and after are drawn again,
+// each rectangle on its own. (Drawing them as one many-sided region costs more than
+// a whole frame on the software rasteriser: it clears and clips span by span.)
+void BM_FieldFrameLabelsOnly(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        QRegion dirty = scene.labelRegion();
+        for (KVGlowLabel* label : scene.labels)
+            label->moveBy(0, -1);
+        dirty += scene.labelRegion();
+        for (const QRect& rect : dirty)
+            scene.field.QWidget::render(&scene.frame, rect.topLeft(), QRegion(rect));
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_FieldFrameLabelsOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

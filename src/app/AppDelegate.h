@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -11,14 +12,35 @@ class ManagedObjectContext;
 class PersistentStoreCoordinator;
 }
 
+#include "platform/Application.h"
+
+#include "platform/Window.h"
+
 // The application's delegate: start-up and application events, and the records
 // store's stack, made once on first use.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public platform::ApplicationDelegate {
     Q_OBJECT
 public:
     static AppDelegate& shared();
 
     // --- Start-up and application events -----------------------------------------
+    Window* window() const { return m_window; }
+    void setWindow(Window* window) override { m_window = window; }
+
+    // Runs the start-up once per process and answers true.
+    bool application_didFinishLaunchingWithOptions(platform::Application& application,
+                                                   const QVariantMap& launchOptions) override;
+    void configurarPushNotificationWithApplication_andOptions(platform::Application& application,
+                                                              const QVariantMap& launchOptions);
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                                      const QByteArray& deviceToken) override;
+    void application_didReceiveRemoteNotification(platform::Application& application,
+                                                  const QVariantMap& userInfo) override;
+    void applicationDidBecomeActive(platform::Application& application) override;
+    void applicationWillResignActive(platform::Application& application) override;
+    void applicationDidEnterBackground(platform::Application& application) override;
+    void applicationWillEnterForeground(platform::Application& application) override;
+    void applicationWillTerminate(platform::Application& application) override;
 
     // --- Records store stack -----------------------------------------------------
     // Each is made on its first request and kept until the process ends. A store
@@ -33,6 +55,8 @@ private:
     AppDelegate();
 
     // --- Start-up state ----------------------------------------------------------
+    QPointer<Window> m_window;
+    bool m_launched = false;
 
     // --- Records store stack state -----------------------------------------------
     std::shared_ptr<platform::ManagedObjectContext> m_managedObjectContext;

@@ -1,10 +1,9 @@
 #include "app/KVSoundManager.h"
 
 #include "platform/Audio.h"
-#include "platform/DataFolder.h"
+#include "platform/IniUserDefaults.h"
 #include "platform/Log.h"
 
-#include <QSettings>
 #include <system_error>
 #include <thread>
 
@@ -12,11 +11,6 @@ namespace {
 
 const QString kSoundStatusKey = QStringLiteral("galdrent.Mirrel.SoundStatus");
 const QString kSoundCheckKey = QStringLiteral("galdrent.Mirrel.SoundCheck");
-
-std::unique_ptr<QSettings> userDefaults()
-{
-    return std::make_unique<QSettings>(platform::dataPath(QStringLiteral("UserDefaults.ini")), QSettings::IniFormat);
-}
 
 struct PoolSound {
     const char* name;
@@ -44,16 +38,21 @@ KVSoundManager& KVSoundManager::shared()
 }
 
 KVSoundManager::KVSoundManager()
+    : KVSoundManager(platform::IniUserDefaults::standardUserDefaults())
+{
+}
+
+KVSoundManager::KVSoundManager(std::shared_ptr<UserDefaults> defaults)
+    : m_defaults(std::move(defaults))
 {
     observeVolumeNotification();
-    auto defaults = userDefaults();
-    if (defaults->value(kSoundCheckKey, false).toBool()) {
-        m_soundStatus = defaults->value(kSoundStatusKey, false).toBool();
+    if (m_defaults->boolForKey(kSoundCheckKey)) {
+        m_soundStatus = m_defaults->boolForKey(kSoundStatusKey);
     } else {
         // First run: sound on, and remember that the choice has been made.
-        defaults->setValue(kSoundStatusKey, true);
-        defaults->setValue(kSoundCheckKey, true);
-        defaults->sync();
+        m_defaults->setBool(kSoundStatusKey, true);
+        m_defaults->setBool(kSoundCheckKey, true);
+        m_defaults->synchronize();
         m_soundStatus = true;
     }
 }
@@ -134,9 +133,8 @@ bool KVSoundManager::getSoundStatus() const
 
 void KVSoundManager::saveSoundStatus(bool on)
 {
-    auto defaults = userDefaults();
-    defaults->setValue(kSoundStatusKey, on);
-    defaults->sync();
+    m_defaults->setBool(kSoundStatusKey, on);
+    m_defaults->synchronize();
     m_soundStatus = on;
     updateSoundStatus();
 }

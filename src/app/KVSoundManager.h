@@ -7,6 +7,7 @@
 namespace platform {
 class AudioPlayer;
 }
+class UserDefaults;
 
 // Music and sound effects, with the player's on/off switch.
 //
@@ -27,8 +28,10 @@ public:
     static KVSoundManager& shared();
 
     // The game reaches the manager only through shared(); tests make their own
-    // to start from a fresh process's state. Reads the stored switch.
+    // to start from a fresh process's state. Reads the stored switch from the
+    // standard user defaults, or from the given ones.
     KVSoundManager();
+    explicit KVSoundManager(std::shared_ptr<UserDefaults> defaults);
     ~KVSoundManager();
     KVSoundManager(const KVSoundManager&) = delete;
     KVSoundManager& operator=(const KVSoundManager&) = delete;
@@ -80,6 +83,7 @@ private:
     void playEffect(Pool pool);
     void observeVolumeNotification();
 
+    std::shared_ptr<UserDefaults> m_defaults;
     Player m_playerMainSound;
     std::array<std::vector<Player>, kPoolCount> m_pools;
     bool m_soundStatus = false;

@@ -169,6 +169,12 @@ void KVGlowLabel::render()
     if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
         QImage halo = mask.copy();
         blurAlpha(halo, m_glowSize);
+        // A wide blur thins the halo out; strengthen it so it still reads as a glow.
+        for (int y = 0; y < halo.height(); ++y) {
+            uchar* row = halo.scanLine(y);
+            for (int x = 0; x < halo.width(); ++x)
+                row[x] = static_cast<uchar>(std::min(255, row[x] * 4));
+        }
         p.drawImage(0, 0, tinted(halo, m_glowColor));
     }
     p.drawImage(0, 0, tinted(mask, m_textColor));
@@ -180,8 +186,7 @@ void KVGlowLabel::render()
             uchar* soft = inner.scanLine(y);
             const uchar* hard = mask.constScanLine(y);
             for (int x = 0; x < inner.width(); ++x) {
-                const int edge = hard[x] * (255 - soft[x]) / 255 * 2;
-                soft[x] = static_cast<uchar>(std::min(edge, 255));
+                soft[x] = static_cast<uchar>(hard[x] * (255 - soft[x]) / 255);
             }
         }
         p.drawImage(0, 0, tinted(inner, m_innerGlowColor));

@@ -7,12 +7,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace platform {
 
 IniUserDefaults::IniUserDefaults(const QString& path)
     : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
+    // The file is parsed on first access; only then does its status tell.
+    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
     if (m_settings->status() != QSettings::FormatError)
         return;
     m_settings.reset();
@@ -23,6 +26,7 @@ IniUserDefaults::IniUserDefaults(const QString& path)
     else
         log(QStringLiteral("The settings file %1 cannot be read; starting afresh").arg(path));
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
     if (m_settings->status() == QSettings::FormatError)
         m_settings->clear(); // could not be moved: read nothing from it, rewrite on the next flush
 }
@@ -63,6 +67,16 @@ void IniUserDefaults::setBool(const QString& key, bool value)
 
 bool IniUserDefaults::synchronize()
 {
+    // A game killed while it flushed may leave the settings' lock file empty; Qt
+    // cannot tell whose it is and would wait half a minute for it to age.
+    const QString lockPath = m_settings->fileName() + QStringLiteral(".lock");
+    if (QFileInfo::exists(lockPath)) {
+        QLockFile lock(lockPath);
+        qint64 pid = 0;
+        QString host, app;
+        if (!lock.getLockInfo(&pid, &host, &app))
+            lock.removeStaleLockFile();
+    }
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;

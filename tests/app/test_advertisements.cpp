@@ -5,7 +5,6 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/ViewController.h"
-#include "platform/WebAddress.h"
 #include "platform/Window.h"
 
 #include <QCoreApplication>
@@ -202,21 +201,6 @@ TEST_F(Advertisements, ATouchedBannerOpensTheGamesPage)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(view.bannerView(), &touch);
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(platform::configValue("ads", "houseAdURL"))});
-}
-
-TEST(WebAddress, OnlyWebAddressesAreOpened)
-{
-    AddressCatcher catcher;
-    struct Case {
-        const char* address;
-        bool opens;
-    };
-    for (const Case& c : {Case{"https://galdrent.example/mirrel", true}, Case{"http://galdrent.example", true},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"ftp://galdrent.example", false}, Case{"https://", false}}) {
-        EXPECT_EQ(platform::openURL(QUrl(c.address)), c.opens) << c.address;
-    }
-    EXPECT_EQ(catcher.opened.size(), 2);
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 #include "app/KVSoundManager.h"
 #include "platform/Audio.h"
 #include "platform/DataFolder.h"
+#include "platform/IniUserDefaults.h"
 
 #include <QElapsedTimer>
-#include <QSettings>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,11 +16,6 @@ namespace {
 
 using Pool = KVSoundManager::Pool;
 constexpr Pool kAllPools[] = {Pool::Menu, Pool::Fim, Pool::Start, Pool::Palmas, Pool::Varetas, Pool::Erro};
-
-QSettings defaults()
-{
-    return QSettings(platform::dataPath("UserDefaults.ini"), QSettings::IniFormat);
-}
 
 // Effects start on threads of their own; give them a moment.
 bool eventually(const std::function<bool()>& condition)
@@ -36,23 +32,29 @@ bool eventually(const std::function<bool()>& condition)
 
 int mixerLevel(float level) { return static_cast<int>(std::lround(level * 128)); }
 
+// Each manager reads a settings file of its own, fresh for every case.
 class SoundManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings s = defaults();
-        s.clear();
-        s.sync();
+        static int run = 0;
+        const QString path = platform::dataPath(QStringLiteral("SoundDefaults-%1.ini").arg(++run));
+        QFile::remove(path);
+        defaults = std::make_shared<platform::IniUserDefaults>(path);
     }
+    std::shared_ptr<platform::IniUserDefaults> defaults;
 };
 
 TEST_F(SoundManager, FirstRunWritesBothKeysAndStartsTheMusicAudible)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     EXPECT_TRUE(manager.getSoundStatus());
-    QSettings s = defaults();
-    EXPECT_TRUE(s.value("galdrent.Mirrel.SoundStatus").toBool());
-    EXPECT_TRUE(s.value("galdrent.Mirrel.SoundCheck").toBool());
+    // Written out at once.
+    QFile file(defaults->path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("galdrent.Mirrel.SoundStatus=true")) << text.constData();
+    EXPECT_TRUE(text.contains("galdrent.Mirrel.SoundCheck=true")) << text.constData();
 
     manager.startMainSound();
     ASSERT_TRUE(manager.playerMainSound());
@@ -76,13 +78,10 @@ TEST_F(SoundManager, LaterRunsReadTheStoredSwitch)
     };
     for (const Case& c : cases) {
         SetUp();
-        {
-            QSettings s = defaults();
-            s.setValue("galdrent.Mirrel.SoundCheck", c.check);
-            if (c.status.isValid())
-                s.setValue("galdrent.Mirrel.SoundStatus", c.status);
-        }
-        KVSoundManager manager;
+        defaults->setValue("galdrent.Mirrel.SoundCheck", c.check);
+        if (c.status.isValid())
+            defaults->setValue("galdrent.Mirrel.SoundStatus", c.status);
+        KVSoundManager manager(defaults);
         EXPECT_EQ(manager.getSoundStatus(), c.expected) << c.check.toBool() << " " << c.status.toString().toStdString();
         manager.startMainSound();
         EXPECT_EQ(manager.playerMainSound()->mixerVolume(), c.expected ? mixerLevel(0.3f) : 0);
@@ -91,7 +90,7 @@ TEST_F(SoundManager, LaterRunsReadTheStoredSwitch)
 
 TEST_F(SoundManager, BuildsThirtyAudiblePlayersFromTheBundledSounds)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.startMainSound();
     EXPECT_FALSE(manager.playerMainSound()->isSilent());
     std::set<int> channels;
@@ -109,7 +108,7 @@ TEST_F(SoundManager, BuildsThirtyAudiblePlayersFromTheBundledSounds)
 
 TEST_F(SoundManager, EffectsBeforeTheMusicStartsPlayNothingButMoveOn)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.playMenu();
     manager.playMenu();
     manager.playErro();
@@ -121,10 +120,11 @@ TEST_F(SoundManager, EffectsBeforeTheMusicStartsPlayNothingButMoveOn)
 
 TEST_F(SoundManager, SwitchedOffBeforeThePlayersExistStartsTheMusicSilently)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.saveSoundStatus(false);
-    EXPECT_FALSE(defaults().value("galdrent.Mirrel.SoundStatus").toBool());
-    EXPECT_TRUE(defaults().value("galdrent.Mirrel.SoundCheck").toBool());
+    platform::IniUserDefaults file(defaults->path());
+    EXPECT_FALSE(file.boolForKey("galdrent.Mirrel.SoundStatus"));
+    EXPECT_TRUE(file.boolForKey("galdrent.Mirrel.SoundCheck"));
 
     manager.startMainSound();
     EXPECT_EQ(manager.playerMainSound()->mixerVolume(), 0);
@@ -136,7 +136,7 @@ TEST_F(SoundManager, SwitchedOffBeforeThePlayersExistStartsTheMusicSilently)
 
 TEST_F(SoundManager, SevenSticksUseTheStickPlayersInTurn)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.startMainSound();
     std::vector<int> order;
     for (int i = 0; i < 7; ++i) {
@@ -164,7 +164,7 @@ TEST_F(SoundManager, SevenSticksUseTheStickPlayersInTurn)
 
 TEST_F(SoundManager, MutingWhileSoundingKeepsEverythingRunningAtVolumeZero)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.startMainSound();
     manager.playPalmas();
     const auto& applause = manager.players(Pool::Palmas)[0];
@@ -189,7 +189,7 @@ TEST_F(SoundManager, MutingWhileSoundingKeepsEverythingRunningAtVolumeZero)
 
 TEST_F(SoundManager, StartingAgainCreatesNothingAndLeavesTheMusicAlone)
 {
-    KVSoundManager manager;
+    KVSoundManager manager(defaults);
     manager.startMainSound();
     const auto music = manager.playerMainSound();
     const auto firstClick = manager.players(Pool::Menu)[0];
@@ -239,7 +239,7 @@ TEST_F(SoundButton, EachButtonFlipsFromItsOwnTag)
     EXPECT_EQ(first.tag(), 0);
     EXPECT_EQ(first.imageName(), "Button_Sound_Off");
     EXPECT_FALSE(KVSoundManager::shared().getSoundStatus());
-    EXPECT_FALSE(defaults().value("galdrent.Mirrel.SoundStatus").toBool());
+    EXPECT_FALSE(platform::IniUserDefaults::standardUserDefaults()->boolForKey("galdrent.Mirrel.SoundStatus"));
     EXPECT_EQ(second.tag(), 1);
 
     // The second still shows "on" while the sound is off: touching it turns
@@ -252,7 +252,7 @@ TEST_F(SoundButton, EachButtonFlipsFromItsOwnTag)
     first.click();
     EXPECT_EQ(first.imageName(), "Button_Sound_On");
     EXPECT_TRUE(KVSoundManager::shared().getSoundStatus());
-    EXPECT_TRUE(defaults().value("galdrent.Mirrel.SoundStatus").toBool());
+    EXPECT_TRUE(platform::IniUserDefaults::standardUserDefaults()->boolForKey("galdrent.Mirrel.SoundStatus"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 Only the Python standard library: shapes are tested per pixel with 4x4
 supersampling for smooth edges, and the PNG is written with zlib.
 
-    tools/make_images.py            # writes Button_Sound_On.png and Button_Sound_Off.png
+    tools/make_sound_button_images.py   # writes Button_Sound_On.png and Button_Sound_Off.png
 """
 import math
 import os

@@ -1,0 +1,125 @@
+// Speed of the records store on a real SQLite file: the main menu's reload, the
+// first reload of an overgrown store, and the end of a match with its save.
+#include "platform/IniUserDefaults.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/PersistentStoreCoordinator.h"
+#include "records/rules/KVCoreDataManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The data folder of every benchmark run is a fresh temporary one.
+QTemporaryDir& dataDir()
+{
+    static int argc = 1;
+    static char name[] = "mirrel_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    static QTemporaryDir dir;
+    qputenv("MIRREL_DATA_DIR", dir.path().toUtf8());
+    return dir;
+}
+
+std::shared_ptr<platform::ManagedObjectContext> openStore(const QString& path)
+{
+    auto coordinator = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
+    ContextError error;
+    if (!coordinator->addSqliteStore(path, &error))
+        qFatal("cannot open the benchmark store: %s", qPrintable(error.description));
+    auto context = std::make_shared<platform::ManagedObjectContext>();
+    context->setPersistentStoreCoordinator(coordinator);
+    return context;
+}
+
+// A store file of `count` records with scores 1..count, made once per size.
+QString seededStore(int count)
+{
+    const QString path = dataDir().filePath(QStringLiteral("seed-%1.sqlite").arg(count));
+    if (QFile::exists(path))
+        return path;
+    auto context = openStore(path);
+    for (int i = 1; i <= count; ++i) {
+        auto record = std::static_pointer_cast<Classico>(context->insertObject(QStringLiteral("Classico")));
+        record->setCNome(QStringLiteral("Player %1").arg(i));
+        record->setCRecorde(i);
+        record->setCData(QDateTime::currentDateTimeUtc());
+    }
+    ContextError error;
+    if (!context->save(&error))
+        qFatal("cannot seed the benchmark store: %s", qPrintable(error.description));
+    return path;
+}
+
+// A working copy of a seeded store, so each run starts from the same file.
+QString freshCopy(int count)
+{
+    const QString source = seededStore(count);
+    const QString target = dataDir().filePath(QStringLiteral("dbDownloads.sqlite"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(target + QLatin1String(suffix));
+    QFile::copy(source, target);
+    return target;
+}
+
+std::unique_ptr<KVCoreDataManager> makeStore(const QString& path)
+{
+    return std::make_unique<KVCoreDataManager>(
+        openStore(path), std::make_shared<platform::IniUserDefaults>(dataDir().filePath("UserDefaults.ini")));
+}
+
+void BM_LoadAllRecordes100(benchmark::State& state)
+{
+    auto store = makeStore(freshCopy(100));
+    for (auto _ : state) {
+        store->loadAllRecordes();
+        benchmark::DoNotOptimize(store->arrayRecordes().size());
+    }
+    if (store->arrayRecordes().size() != 100)
+        state.SkipWithError("the ranking list is not 100 long");
+}
+BENCHMARK(BM_LoadAllRecordes100)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadAllRecordesTrim10000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<KVCoreDataManager> store = makeStore(freshCopy(10000));
+        state.ResumeTiming();
+        store->loadAllRecordes();
+        state.PauseTiming();
+        if (store->arrayRecordes().size() != 100 || store->context()->hasChanges())
+            state.SkipWithError("the store was not trimmed to 100 records");
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAllRecordesTrim10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_NewRecordAndSave(benchmark::State& state)
+{
+    auto store = makeStore(freshCopy(100));
+    store->loadAllRecordes();
+    QRandomGenerator random(7);
+    int64_t matches = 0;
+    for (auto _ : state) {
+        store->newClassicoWithScore(int32_t(random.bounded(1, 200)));
+        store->saveCoreData();
+        if (++matches % 50 == 0) {
+            state.PauseTiming();
+            store->loadAllRecordes(); // back to the main menu now and then
+            state.ResumeTiming();
+        }
+    }
+    if (store->context()->hasChanges())
+        state.SkipWithError("a save did not go through");
+}
+BENCHMARK(BM_NewRecordAndSave)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "platform/RatingPrompt.h"
+
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "platform/DataFolder.h"
+#include "platform/Localized.h"
+#include "platform/Log.h"
+#include "platform/ServiceCalls.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace platform {
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+QSettings store()
+{
+    return QSettings(dataPath(QStringLiteral("rating.ini")), QSettings::IniFormat);
+}
+
+// Counts start again for each version of the game.
+void startTrackingThisVersion(QSettings& s)
+{
+    const QString version = QCoreApplication::applicationVersion();
+    if (s.value(QStringLiteral("version")).toString() == version && s.contains(QStringLiteral("firstUse")))
+        return;
+    s.setValue(QStringLiteral("version"), version);
+    s.setValue(QStringLiteral("firstUse"), QDateTime::currentDateTimeUtc());
+    s.setValue(QStringLiteral("uses"), 0);
+    s.setValue(QStringLiteral("events"), 0);
+    s.setValue(QStringLiteral("rated"), false);
+    s.setValue(QStringLiteral("declined"), false);
+    s.remove(QStringLiteral("remindFrom"));
+}
+
+void openProductPage()
+{
+    const QUrl page(configValue(QStringLiteral("rating"), QStringLiteral("productPage")));
+    Application* app = Application::sharedApplication();
+    const bool opened = app ? app->openURL(page) : false;
+    if (!opened)
+        log(QStringLiteral("Rating: the product's page cannot be opened"));
+}
+
+bool appendLine(const QString& path, const QJsonObject& line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return false;
+    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+RatingPrompt& RatingPrompt::sharedInstance()
+{
+    static RatingPrompt prompt;
+    return prompt;
+}
+
+void RatingPrompt::setAppId(const QString& appId)
+{
+    recordServiceCall(QStringLiteral("rating:setAppId"));
+    m_appId = appId;
+}
+
+void RatingPrompt::setDaysUntilPrompt(double days)
+{
+    recordServiceCall(QStringLiteral("rating:setDaysUntilPrompt:%1").arg(days));
+    m_daysUntilPrompt = days;
+}
+
+void RatingPrompt::setUsesUntilPrompt(int uses)
+{
+    recordServiceCall(QStringLiteral("rating:setUsesUntilPrompt:%1").arg(uses));
+    m_usesUntilPrompt = uses;
+}
+
+void RatingPrompt::setSignificantEventsUntilPrompt(int events)
+{
+    recordServiceCall(QStringLiteral("rating:setSignificantEventsUntilPrompt:%1").arg(events));
+    m_eventsUntilPrompt = events;
+}
+
+void RatingPrompt::setTimeBeforeReminding(double days)
+{
+    recordServiceCall(QStringLiteral("rating:setTimeBeforeReminding:%1").arg(days));
+    m_daysBeforeReminding = days;
+}
+
+void RatingPrompt::setDebug(bool debug)
+{
+    recordServiceCall(QStringLiteral("rating:setDebug:%1").arg(debug ? 1 : 0));
+    m_debug = debug;
+}
+
+int RatingPrompt::useCount() const { return store().value(QStringLiteral("uses")).toInt(); }
+
+void RatingPrompt::appLaunched(bool canPrompt)
+{
+    recordServiceCall(QStringLiteral("rating:appLaunched:%1").arg(canPrompt ? 1 : 0));
+    {
+        QSettings s = store();
+        startTrackingThisVersion(s);
+        s.setValue(QStringLiteral("uses"), s.value(QStringLiteral("uses")).toInt() + 1);
+        s.sync();
+    }
+    if (canPrompt && ratingConditionsHaveBeenMet())
+        QTimer::singleShot(0, this, &RatingPrompt::showRatingAlert);
+}
+
+void RatingPrompt::userDidSignificantEvent(bool canPrompt)
+{
+    {
+        QSettings s = store();
+        startTrackingThisVersion(s);
+        s.setValue(QStringLiteral("events"), s.value(QStringLiteral("events")).toInt() + 1);
+    }
+    if (canPrompt && ratingConditionsHaveBeenMet())
+        QTimer::singleShot(0, this, &RatingPrompt::showRatingAlert);
+}
+
+bool RatingPrompt::ratingConditionsHaveBeenMet() const
+{
+    if (m_debug)
+        return true;
+    QSettings s = store();
+    if (s.value(QStringLiteral("rated")).toBool() || s.value(QStringLiteral("declined")).toBool())
+        return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime firstUse = s.value(QStringLiteral("firstUse")).toDateTime();
+    if (!firstUse.isValid() || firstUse.secsTo(now) < m_daysUntilPrompt * kSecondsPerDay)
+        return false;
+    if (s.value(QStringLiteral("uses")).toInt() < m_usesUntilPrompt)
+        return false;
+    if (m_eventsUntilPrompt >= 0 && s.value(QStringLiteral("events")).toInt() < m_eventsUntilPrompt)
+        return false;
+    const QDateTime remindFrom = s.value(QStringLiteral("remindFrom")).toDateTime();
+    if (remindFrom.isValid() && remindFrom.secsTo(now) < m_daysBeforeReminding * kSecondsPerDay)
+        return false;
+    return true;
+}
+
+void RatingPrompt::showRatingAlert()
+{
+    if (m_dialog)
+        return;
+    Application* app = Application::sharedApplication();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, localized("Rate Mirrel"),
+                                localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
+                                          "It won't take more than a minute. Thanks for your support!"),
+                                QMessageBox::NoButton, app ? app->window() : nullptr);
+    QPushButton* rate = box->addButton(localized("Rate Mirrel"), QMessageBox::AcceptRole);
+    QPushButton* later = box->addButton(localized("Remind me later"), QMessageBox::ActionRole);
+    QPushButton* no = box->addButton(localized("No, Thanks"), QMessageBox::RejectRole);
+    connect(rate, &QPushButton::clicked, this, &RatingPrompt::rateNowChosen);
+    connect(later, &QPushButton::clicked, this, &RatingPrompt::remindLaterChosen);
+    connect(no, &QPushButton::clicked, this, &RatingPrompt::declineChosen);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    m_dialog = box;
+}
+
+void RatingPrompt::rateNowChosen()
+{
+    rateApp();
+}
+
+void RatingPrompt::remindLaterChosen()
+{
+    store().setValue(QStringLiteral("remindFrom"), QDateTime::currentDateTimeUtc());
+}
+
+void RatingPrompt::declineChosen()
+{
+    store().setValue(QStringLiteral("declined"), true);
+}
+
+void RatingPrompt::rateApp()
+{
+    recordServiceCall(QStringLiteral("rating:rateApp"));
+    {
+        QSettings s = store();
+        startTrackingThisVersion(s);
+        s.setValue(QStringLiteral("rated"), true);
+    }
+    openProductPage();
+}
+
+// --- Conversion reporter -------------------------------------------------------------
+
+QString ConversionReporter::reportsFile() { return dataPath(QStringLiteral("conversion-reports.jsonl")); }
+
+void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const QString& conversionId,
+                                                                         const QString& label, const QString& value,
+                                                                         bool isRepeatable)
+{
+    recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
+    QSettings s(dataPath(QStringLiteral("conversion.ini")), QSettings::IniFormat);
+    if (!isRepeatable && s.value(QStringLiteral("reported")).toBool())
+        return;
+    if (conversionId.isEmpty() || label.isEmpty()) {
+        log(QStringLiteral("Conversion report not sent: the conversion identifier or label is missing"));
+        return;
+    }
+    const QJsonObject report{{QStringLiteral("value"), value},
+                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (!appendLine(reportsFile(), report)) {
+        log(QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
+        return;
+    }
+    if (!isRepeatable) {
+        s.setValue(QStringLiteral("reported"), true);
+        s.sync();
+    }
+}
+
+// --- Social network client -------------------------------------------------------------
+
+SocialClient& SocialClient::shared()
+{
+    static SocialClient client;
+    return client;
+}
+
+QString SocialClient::activationsFile() { return dataPath(QStringLiteral("social-activations.jsonl")); }
+
+void SocialClient::setDefaultAppID(const QString& appId)
+{
+    recordServiceCall(QStringLiteral("social:setDefaultAppID"));
+    m_appId = appId;
+}
+
+void SocialClient::activateApp()
+{
+    recordServiceCall(QStringLiteral("social:activateApp"));
+    const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
+                                 {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    if (m_appId.isEmpty() || !appendLine(activationsFile(), activation))
+        log(QStringLiteral("Social network: activation not recorded"));
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QMessageBox>
+
+namespace platform {
+
+// The rating prompt's local stand-in. Uses and dates are counted in rating.ini in
+// the data folder, per version of the game. When its conditions are met at a
+// launch it asks (without blocking) to rate now, remind later or decline; "rate"
+// opens the product's page (resources/config/rating.json "productPage").
+class RatingPrompt : public QObject {
+    Q_OBJECT
+public:
+    static RatingPrompt& sharedInstance();
+
+    void setAppId(const QString& appId);
+    void setDaysUntilPrompt(double days);
+    void setUsesUntilPrompt(int uses);
+    // A negative count never holds the request back.
+    void setSignificantEventsUntilPrompt(int events);
+    void setTimeBeforeReminding(double days);
+    // On, the conditions count as always met.
+    void setDebug(bool debug);
+
+    // Counts a use; when `canPrompt` and the conditions are met, shows the request.
+    void appLaunched(bool canPrompt);
+    void userDidSignificantEvent(bool canPrompt);
+    // Notes that this version is rated and opens the product's page at once.
+    void rateApp();
+
+    bool ratingConditionsHaveBeenMet() const;
+    int useCount() const;
+    QMessageBox* dialog() const { return m_dialog; }
+
+    // The choices of the request, for the dialog and tests.
+    void rateNowChosen();
+    void remindLaterChosen();
+    void declineChosen();
+
+private:
+    RatingPrompt() = default;
+    void showRatingAlert();
+
+    QString m_appId;
+    double m_daysUntilPrompt = 30.0;
+    int m_usesUntilPrompt = 20;
+    int m_eventsUntilPrompt = 20;
+    double m_daysBeforeReminding = 1.0;
+    bool m_debug = false;
+    QPointer<QMessageBox> m_dialog;
+};
+
+// The advertising-conversion reporter's local stand-in: reports go to
+// conversion-reports.jsonl; a report that is not repeatable marks the
+// installation once it has gone through, and later ones are not sent.
+class ConversionReporter {
+public:
+    ConversionReporter() = delete;
+    static void reportWithConversionID_label_value_isRepeatable(const QString& conversionId, const QString& label,
+                                                                const QString& value, bool isRepeatable);
+    static QString reportsFile();
+};
+
+// The social network client's local stand-in: its default application identifier
+// and the activation reports, appended to social-activations.jsonl.
+class SocialClient {
+public:
+    static SocialClient& shared();
+    void setDefaultAppID(const QString& appId);
+    QString defaultAppID() const { return m_appId; }
+    void activateApp();
+    static QString activationsFile();
+
+private:
+    SocialClient() = default;
+    QString m_appId;
+};
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#include "records/CellRanking.h"
+
+#include "platform/Device.h"
+#include "platform/ElidedLabel.h"
+#include "platform/Localized.h"
+#include "records/rules/KVCoreDataManager.h"
+
+#include "ui_CellRanking.h"
+
+#include <QLocale>
+
+namespace {
+
+QFont rankingFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+CellRanking::CellRanking(QWidget* parent)
+    : platform::TableViewCell(QString::fromLatin1(kReuseIdentifier), parent), ui(std::make_unique<Ui::CellRanking>())
+{
+    ui->setupUi(this);
+    const bool phone = Device::isPhone();
+    ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
+    ui->recordeIndicator->setFixedSize(phone ? 8 : 14, phone ? 40 : 70);
+    ui->labelPosicao->setFont(rankingFont(phone ? 18 : 32, true));
+    ui->labelPosicao->setFixedWidth(phone ? 52 : 90);
+    ui->labelName->setFont(rankingFont(phone ? 18 : 30, true));
+    ui->labelDate->setFont(rankingFont(phone ? 12 : 20, false));
+    ui->labelScore->setFont(rankingFont(phone ? 20 : 34, true));
+    ui->labelScore->setMinimumWidth(phone ? 60 : 120);
+    for (QLabel* label : {ui->labelPosicao, static_cast<QLabel*>(ui->labelName), ui->labelDate, ui->labelScore}) {
+        label->setTextFormat(Qt::PlainText);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+    }
+    ui->labelScore->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    ui->labelDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->recordeIndicator->hide();
+    setAutoFillBackground(false);
+}
+
+CellRanking::~CellRanking() = default;
+
+QLabel* CellRanking::labelName() const { return ui->labelName; }
+QLabel* CellRanking::labelDate() const { return ui->labelDate; }
+QLabel* CellRanking::labelScore() const { return ui->labelScore; }
+QWidget* CellRanking::recordeIndicator() const { return ui->recordeIndicator; }
+QLabel* CellRanking::labelPosicao() const { return ui->labelPosicao; }
+
+void CellRanking::configurarComObjeto_target_indexPath(const QVariant& object, QObject*,
+                                                       const platform::IndexPath& indexPath)
+{
+    // A cleared background lets the wood show through, whatever the cell showed before.
+    setAutoFillBackground(false);
+    if (!object.isValid() || object.isNull())
+        return;
+    if (object.typeId() == QMetaType::QString) {
+        const QString text = object.toString();
+        ui->labelName->setText(text);
+        ui->labelDate->setText(text);
+        ui->labelScore->setText(text);
+        return;
+    }
+    ManagedObjectPtr record;
+    if (object.canConvert<ClassicoPtr>() && object.metaType() == QMetaType::fromType<ClassicoPtr>())
+        record = object.value<ClassicoPtr>();
+    else if (object.metaType() == QMetaType::fromType<ManagedObjectPtr>())
+        record = object.value<ManagedObjectPtr>();
+    if (!record)
+        return;
+
+    const QString pattern = platform::localized("MM/dd/yyyy");
+    const QDateTime date = record->value(QStringLiteral("cData")).toDateTime().toLocalTime();
+    ui->labelName->setText(record->value(QStringLiteral("cNome")).toString());
+    ui->labelDate->setText(date.isValid() ? QLocale().toString(date, pattern) : QString());
+    ui->labelScore->setText(QString::number(record->value(QStringLiteral("cRecorde")).toInt()));
+    ui->labelPosicao->setText(QString::asprintf("%d\u00BA", int32_t(indexPath.row + 1)));
+    // The last match's record is marked by being that very object, never by equal fields.
+    ui->recordeIndicator->setHidden(record.get() != KVCoreDataManager::shared().currentClassico().get());
+}

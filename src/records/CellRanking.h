@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/TableView.h"
+#include "records/rules/Classico.h"
+
+#include <QVariant>
+#include <memory>
+
+class QLabel;
+class ElidedLabel;
+namespace Ui {
+class CellRanking;
+}
+
+Q_DECLARE_METATYPE(ClassicoPtr)
+Q_DECLARE_METATYPE(ManagedObjectPtr)
+Q_DECLARE_METATYPE(platform::IndexPath)
+
+// One row of the ranking: position, the player's name, the date and the score,
+// and the marker of the last match's record. Its layout is CellRanking.ui.
+class CellRanking : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    static constexpr const char* kReuseIdentifier = "CellRanking";
+
+    explicit CellRanking(QWidget* parent = nullptr);
+    ~CellRanking() override;
+
+    QLabel* labelName() const;
+    QLabel* labelDate() const;
+    QLabel* labelScore() const;
+    QWidget* recordeIndicator() const;
+    QLabel* labelPosicao() const;
+
+    // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
+    // variant), or all three text labels from a QString; anything else, or
+    // nothing, leaves the labels as they are. The target is not read.
+    Q_INVOKABLE void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target,
+                                                          const platform::IndexPath& indexPath);
+
+private:
+    std::unique_ptr<Ui::CellRanking> ui;
+};

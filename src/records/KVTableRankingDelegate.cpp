@@ -1,0 +1,60 @@
+#include "records/KVTableRankingDelegate.h"
+
+#include "platform/Device.h"
+#include "platform/Localized.h"
+#include "records/CellRanking.h"
+#include "records/KVHeaderView.h"
+#include "records/rules/KVCoreDataManager.h"
+
+KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent) : QObject(parent) {}
+
+int KVTableRankingDelegate::tableView_numberOfRowsInSection(platform::TableView*, int)
+{
+    return int(KVCoreDataManager::shared().arrayRecordes().size());
+}
+
+platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath(platform::TableView* table,
+                                                                                 const platform::IndexPath& indexPath)
+{
+    const QList<ClassicoPtr>& list = KVCoreDataManager::shared().arrayRecordes();
+    // The list does not change while a ranking is on screen; a row past it gets
+    // an empty cell rather than a crash.
+    const ClassicoPtr record = indexPath.row >= 0 && indexPath.row < list.size() ? list[indexPath.row] : nullptr;
+    platform::TableViewCell* cell =
+        table->dequeueReusableCellWithIdentifier_forIndexPath(QString::fromLatin1(CellRanking::kReuseIdentifier), indexPath);
+    if (!cell)
+        return nullptr;
+    const QMetaObject* meta = cell->metaObject();
+    if (meta->indexOfMethod("configurarComObjeto_target_indexPath(QVariant,QObject*,platform::IndexPath)") >= 0) {
+        QMetaObject::invokeMethod(cell, "configurarComObjeto_target_indexPath", Qt::DirectConnection,
+                                  Q_ARG(QVariant, record ? QVariant::fromValue(record) : QVariant()),
+                                  Q_ARG(QObject*, this), Q_ARG(platform::IndexPath, indexPath));
+    }
+    return cell;
+}
+
+double KVTableRankingDelegate::tableView_heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
+{
+    return Device::isPhone() ? 60 : 100;
+}
+
+double KVTableRankingDelegate::tableView_heightForHeaderInSection(platform::TableView*, int)
+{
+    return Device::isPhone() ? 40 : 80;
+}
+
+QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::TableView* table, int)
+{
+    return KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), float(table->width()));
+}
+
+void KVTableRankingDelegate::tableView_didSelectRowAtIndexPath(platform::TableView* table,
+                                                               const platform::IndexPath& indexPath)
+{
+    const KVCoreDataManager& store = KVCoreDataManager::shared();
+    if (indexPath.row < 0 || indexPath.row >= store.arrayRecordes().size())
+        return;
+    if (store.arrayRecordes()[indexPath.row] == store.currentClassico())
+        table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 0}, platform::TableView::ScrollPosition::Bottom,
+                                                                true);
+}

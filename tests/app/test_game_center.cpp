@@ -1,0 +1,198 @@
+#include "app/KVGameKitManager.h"
+#include "platform/DataFolder.h"
+#include "platform/GameCenter.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::GameCenterLocalPlayer;
+
+void pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class GameCenter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionMilliseconds(0);
+        QFile::remove(platform::dataPath("GameCenter.json"));
+        GameCenterLocalPlayer::localPlayer().reload();
+        window.resize(768, 1024);
+        menu = new ViewController;
+        window.setRootViewController(menu);
+    }
+
+    void signInThroughTheView(const QString& alias)
+    {
+        ViewController* view = window.topViewController();
+        ASSERT_EQ(view->objectName(), "gameCenterSignIn");
+        view->findChild<QLineEdit*>("aliasField")->setText(alias);
+        view->findChild<QPushButton*>("signInButton")->click();
+        pump();
+    }
+
+    Window window;
+    ViewController* menu = nullptr;
+};
+
+TEST_F(GameCenter, TheFirstSignInShowsAViewAndEnablesReports)
+{
+    KVGameKitManager manager;
+    manager.authenticateLocalPlayer(menu);
+    pump();
+    // The view is up; nothing has changed yet.
+    EXPECT_EQ(menu->presentedViewController(), window.topViewController());
+    EXPECT_FALSE(manager.gameCenterEnabled());
+    EXPECT_TRUE(manager.leaderboardIdentifier().isEmpty());
+
+    signInThroughTheView("  Ana\n ");
+    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_TRUE(manager.gameCenterEnabled());
+    EXPECT_EQ(manager.leaderboardIdentifier(), "grp.galdrent.Mirrel.Classic");
+    EXPECT_EQ(GameCenterLocalPlayer::localPlayer().alias(), "Ana");
+
+    // The next run finds the player signed in and shows nothing.
+    GameCenterLocalPlayer::localPlayer().reload();
+    KVGameKitManager nextRun;
+    nextRun.authenticateLocalPlayer(menu);
+    pump();
+    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_TRUE(nextRun.gameCenterEnabled());
+}
+
+TEST_F(GameCenter, AScoreOfAMatchPlayedSignedOutIsNeverReported)
+{
+    KVGameKitManager manager;
+    manager.authenticateLocalPlayer(menu);
+    pump();
+    window.topViewController()->findChild<QPushButton*>("cancelButton")->click();
+    pump();
+    EXPECT_FALSE(manager.gameCenterEnabled());
+    manager.reportScore(500);
+    pump();
+
+    // Asked again, the player is not shown the view again in this run.
+    manager.authenticateLocalPlayer(menu);
+    pump();
+    EXPECT_EQ(window.topViewController(), menu);
+
+    GameCenterLocalPlayer::localPlayer().signIn("Ana");
+    pump();
+    ASSERT_TRUE(manager.gameCenterEnabled());
+    EXPECT_TRUE(platform::leaderboardEntries("grp.galdrent.Mirrel.Classic").isEmpty());
+    manager.reportScore(0);
+    pump();
+    const auto entries = platform::leaderboardEntries("grp.galdrent.Mirrel.Classic");
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].value, 0) << "a score of 0 is reported like any other";
+    EXPECT_EQ(entries[0].alias, "Ana");
+}
+
+TEST_F(GameCenter, AfterSigningOutReportsStopButTheLeaderboardStillOpens)
+{
+    KVGameKitManager manager;
+    GameCenterLocalPlayer::localPlayer().signIn("Ana");
+    manager.authenticateLocalPlayer(menu);
+    pump();
+    ASSERT_TRUE(manager.gameCenterEnabled());
+    manager.reportScore(40);
+    pump();
+
+    GameCenterLocalPlayer::localPlayer().signOut();
+    pump();
+    EXPECT_FALSE(manager.gameCenterEnabled());
+    EXPECT_EQ(manager.leaderboardIdentifier(), "grp.galdrent.Mirrel.Classic");
+    manager.reportScore(90);
+    pump();
+    EXPECT_EQ(platform::leaderboardEntries("grp.galdrent.Mirrel.Classic").size(), 1);
+
+    manager.showLeaderboard(menu);
+    auto* board = qobject_cast<platform::GameCenterViewController*>(window.topViewController());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->leaderboardIdentifier(), "grp.galdrent.Mirrel.Classic");
+    EXPECT_EQ(board->viewState(), 0);
+    EXPECT_EQ(board->table()->rowCount(), 1);
+    board->findChild<QPushButton*>("doneButton")->click();
+    pump();
+    EXPECT_EQ(window.topViewController(), menu);
+}
+
+TEST_F(GameCenter, TheScreenThatAskedLastPresentsTheSignInView)
+{
+    KVGameKitManager manager;
+    auto* ranking = new ViewController;
+    menu->presentViewController(ranking, false);
+    manager.authenticateLocalPlayer(menu);
+    auto* secondMenu = ranking; // the menu coming into view again, in another instance
+    manager.authenticateLocalPlayer(secondMenu);
+    pump();
+    ASSERT_TRUE(secondMenu->presentedViewController());
+    EXPECT_EQ(secondMenu->presentedViewController()->objectName(), "gameCenterSignIn");
+}
+
+TEST_F(GameCenter, TheLeaderboardListsTheBestHundredFirstWithNamesAsTyped)
+{
+    KVGameKitManager manager;
+    GameCenterLocalPlayer::localPlayer().signIn("<b>Zed</b>");
+    manager.authenticateLocalPlayer(menu);
+    pump();
+    for (int score : {30, 100, 70})
+        manager.reportScore(score);
+    pump();
+    for (int i = 0; i < 100; ++i)
+        manager.reportScore(5);
+    pump();
+    manager.reportScore(1); // below the hundred best: not kept
+    pump();
+
+    manager.showLeaderboard(menu);
+    auto* board = qobject_cast<platform::GameCenterViewController*>(window.topViewController());
+    ASSERT_TRUE(board);
+    QTableWidget* table = board->table();
+    ASSERT_EQ(table->rowCount(), 100);
+    EXPECT_EQ(table->item(0, 2)->text(), "100");
+    EXPECT_EQ(table->item(1, 2)->text(), "70");
+    EXPECT_EQ(table->item(2, 2)->text(), "30");
+    EXPECT_EQ(table->item(99, 2)->text(), "5");
+    EXPECT_EQ(table->item(0, 1)->text(), "<b>Zed</b>");
+    EXPECT_FALSE(table->item(0, 3)->text().isEmpty());
+}
+
+TEST_F(GameCenter, DamagedDataIsKeptAsideAndThePlayerSignsInAfresh)
+{
+    {
+        QFile file(platform::dataPath("GameCenter.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ not json");
+    }
+    platform::setLogSink([](const QString&) {});
+    GameCenterLocalPlayer::localPlayer().reload();
+    platform::setLogSink({});
+    EXPECT_FALSE(GameCenterLocalPlayer::localPlayer().isAuthenticated());
+    EXPECT_TRUE(QFile::exists(platform::dataPath("GameCenter.json.damaged")));
+}
+
+TEST_F(GameCenter, SettingAnErrorLogsItsDetails)
+{
+    QStringList lines;
+    platform::setLogSink([&](const QString& line) { lines.append(line); });
+    KVGameKitManager manager;
+    manager.setLastError(platform::GameCenterError{"Failed", {{"reason", "offline"}}});
+    manager.setLastError(std::nullopt);
+    platform::setLogSink({});
+    EXPECT_EQ(lines, QStringList{"GameKitHelper ERROR: {reason = offline;}"});
+    EXPECT_FALSE(manager.lastError());
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "app/AppDelegate.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/Application.h"
+#include "platform/CloudBackend.h"
+#include "platform/RatingPrompt.h"
+#include "platform/ServiceCalls.h"
+#include "support/ScopedDataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using platform::Application;
+using platform::serviceCalls;
+
+namespace {
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines;
+}
+
+QStringList callsStartingWith(const QString& prefix)
+{
+    QStringList out;
+    for (const QString& c : serviceCalls())
+        if (c.startsWith(prefix))
+            out.append(c);
+    return out;
+}
+
+// The whole start-up, once, on a first launch in an empty data folder.
+TEST(AppDelegateStartUp, RunsEveryStepInOrderOnceAndAnswersYes)
+{
+    ScopedDataFolder folder;
+    Application app;
+    platform::clearServiceCalls();
+
+    EXPECT_TRUE(AppDelegate::shared().application_didFinishLaunchingWithOptions(app, {}));
+    const QStringList expected{
+        "app:setStatusBarHidden:1",
+        "crash:start",
+        "backend:setApplicationId",
+        "backend:trackAppOpened",
+        "app:registerUserNotificationSettings:7",
+        "app:registerForRemoteNotifications",
+        // No reminders: the player has not answered the notification request yet.
+        "rating:setAppId",
+        "rating:setDaysUntilPrompt:7",
+        "rating:setUsesUntilPrompt:5",
+        "rating:setSignificantEventsUntilPrompt:-1",
+        "rating:setTimeBeforeReminding:3",
+        "rating:setDebug:0",
+        "rating:appLaunched:1",
+        "analytics:setTrackUncaughtExceptions:1",
+        "analytics:setDispatchInterval:20",
+        "analytics:setLogLevel:1",
+        "analytics:trackerWithTrackingId",
+        "analytics:allowIDFACollection:1",
+        "analytics:send:event",
+        "conversion:report:0.00:0",
+    };
+    EXPECT_EQ(serviceCalls(), expected);
+    EXPECT_TRUE(app.isStatusBarHidden());
+    EXPECT_TRUE(app.scheduledLocalNotifications().isEmpty());
+
+    const QList<QJsonObject> hits = platform::AnalyticsClient::sharedInstance().queuedHits();
+    ASSERT_FALSE(hits.isEmpty());
+    EXPECT_EQ(hits.last().value("category").toString(), "Launch");
+    EXPECT_EQ(hits.last().value("action").toString(), "Organic");
+    EXPECT_EQ(readLines(platform::ConversionReporter::reportsFile()).size(), 1);
+
+    // A second call runs nothing again and still answers yes.
+    platform::clearServiceCalls();
+    EXPECT_TRUE(AppDelegate::shared().application_didFinishLaunchingWithOptions(app, {}));
+    EXPECT_TRUE(serviceCalls().isEmpty());
+
+    // The device token arrives on the event loop and is saved with the installation.
+    app.setDelegate(&AppDelegate::shared());
+    QCoreApplication::processEvents();
+    platform::Installation::waitForSaves();
+    EXPECT_EQ(serviceCalls(), (QStringList{"backend:setDeviceToken", "backend:saveInBackground"}));
+    QFile installation(platform::CloudBackend::installationFile());
+    ASSERT_TRUE(installation.open(QIODevice::ReadOnly));
+    const QString token = QJsonDocument::fromJson(installation.readAll()).object().value("deviceToken").toString();
+    EXPECT_EQ(token.size(), 64);
+    EXPECT_EQ(QByteArray::fromHex(token.toLatin1()), platform::CloudBackend::shared().currentInstallation().deviceToken());
+    app.setDelegate(nullptr);
+}
+
+TEST(AppDelegatePush, RegistersTheNewerSettingsFirstOrOnlyTheTypesOnOlderSystems)
+{
+    ScopedDataFolder folder;
+    Application app;
+    struct Case {
+        bool legacy;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {false, {"app:registerUserNotificationSettings:7", "app:registerForRemoteNotifications"}},
+        {true, {"app:registerForRemoteNotificationTypes:7"}},
+    };
+    for (const Case& c : cases) {
+        Application::setLegacyNotificationInterface(c.legacy);
+        platform::clearServiceCalls();
+        AppDelegate::shared().configurarPushNotificationWithApplication_andOptions(app, {});
+        EXPECT_EQ(serviceCalls(), c.calls) << "legacy " << c.legacy;
+    }
+    Application::setLegacyNotificationInterface(false);
+}
+
+TEST(AppDelegateActive, EveryBecomingActiveClearsTheBadgeAndReportsOneActivation)
+{
+    ScopedDataFolder folder;
+    Window window;
+    Application app;
+    app.setDelegate(&AppDelegate::shared());
+    app.setWindow(&window);
+    app.setApplicationIconBadgeNumber(1);
+    EXPECT_EQ(window.windowTitle(), "Mirrel (1)");
+
+    platform::clearServiceCalls();
+    app.becomeActive();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(window.windowTitle(), "Mirrel");
+    EXPECT_EQ(serviceCalls(), (QStringList{"social:setDefaultAppID", "social:activateApp"}));
+    EXPECT_FALSE(platform::SocialClient::shared().defaultAppID().isEmpty());
+    EXPECT_EQ(readLines(platform::SocialClient::activationsFile()).size(), 1);
+
+    // Already active: nothing more. Back from the background: one more activation.
+    app.becomeActive();
+    app.setApplicationIconBadgeNumber(4);
+    app.resignActive();
+    app.enterBackground();
+    app.enterForeground();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 4); // leaving changes nothing
+    app.becomeActive();
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(callsStartingWith("social:activateApp").size(), 2);
+    EXPECT_EQ(readLines(platform::SocialClient::activationsFile()).size(), 2);
+    app.setDelegate(nullptr);
+}
+
+TEST(AppDelegateLifecycle, LeavingTheForegroundAndEndingChangeNothing)
+{
+    ScopedDataFolder folder;
+    Application app;
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    platform::clearServiceCalls();
+    AppDelegate& d = AppDelegate::shared();
+    d.applicationWillResignActive(app);
+    d.applicationDidEnterBackground(app);
+    d.applicationWillEnterForeground(app);
+    d.applicationWillTerminate(app);
+    EXPECT_TRUE(serviceCalls().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+}
+
+class PushDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.setWindow(&window);
+        platform::CloudBackend::setSoundPlayer([this](const QString& path) { sounds.append(path); });
+    }
+    void TearDown() override
+    {
+        platform::CloudBackend::setSoundPlayer({});
+        if (auto* alert = platform::CloudBackend::shared().currentAlert())
+            delete alert;
+    }
+    void push(const QVariantMap& aps)
+    {
+        AppDelegate::shared().application_didReceiveRemoteNotification(app, QVariantMap{{"aps", aps}});
+    }
+    ScopedDataFolder folder;
+    Window window;
+    Application app;
+    QStringList sounds;
+};
+
+TEST_F(PushDisplay, WhileActiveShowsTheAlertSetsTheBadgeAndVibratesWithoutASound)
+{
+    app.becomeActive();
+    push({{"alert", "<b>Come back</b>"}, {"badge", 5}});
+    QMessageBox* alert = platform::CloudBackend::shared().currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowTitle(), "Mirrel");
+    EXPECT_EQ(alert->text(), "<b>Come back</b>");
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().first()->text(), "OK");
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 5);
+    EXPECT_EQ(sounds, QStringList{""});
+}
+
+TEST_F(PushDisplay, SoundRuleVibratesForDefaultMissingOrUnsafeNames)
+{
+    app.becomeActive();
+    for (const QString name : {"default", "nothing-here.caf", "../config/backend.json", "/etc/passwd"}) {
+        sounds.clear();
+        push({{"sound", name}});
+        EXPECT_EQ(sounds, QStringList{""}) << name.toStdString();
+    }
+    // No alert text and no badge: no alert, badge untouched.
+    app.setApplicationIconBadgeNumber(2);
+    push({{"sound", "default"}});
+    EXPECT_EQ(platform::CloudBackend::shared().currentAlert(), nullptr);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 2);
+}
+
+TEST_F(PushDisplay, DoesNothingWhileNotActive)
+{
+    push({{"alert", "Hello"}, {"badge", 3}});
+    EXPECT_EQ(platform::CloudBackend::shared().currentAlert(), nullptr);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(sounds.isEmpty());
+}
+
+TEST(ConversionReport, AskedAtEveryLaunchSentUntilOneHasGoneThrough)
+{
+    ScopedDataFolder folder;
+    const QString reports = platform::ConversionReporter::reportsFile();
+    // A report that cannot be written has not gone through: the next launch tries again.
+    QDir().mkpath(reports);
+    platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("123", "abc", "0.00", false);
+    QDir().rmdir(reports);
+    for (int launch = 0; launch < 3; ++launch)
+        platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("123", "abc", "0.00", false);
+    const QStringList lines = readLines(reports);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(lines.first().toUtf8()).object().value("value").toString(), "0.00");
+    EXPECT_FALSE(lines.first().contains("123")); // identifiers stay out of the files
+}
+
+TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
+{
+    ScopedDataFolder folder;
+    Window window;
+    Application app;
+    app.setWindow(&window);
+    QList<QUrl> opened;
+    Application::setUrlOpener([&](const QUrl& url) { opened.append(url); return true; });
+    auto& rating = platform::RatingPrompt::sharedInstance();
+    rating.setDaysUntilPrompt(0.0);
+    rating.setUsesUntilPrompt(5);
+    rating.setSignificantEventsUntilPrompt(-1);
+    rating.setTimeBeforeReminding(3.0);
+    rating.setDebug(false);
+    for (int use = 1; use <= 4; ++use)
+        rating.appLaunched(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rating.useCount(), 4);
+    EXPECT_EQ(rating.dialog(), nullptr);
+
+    rating.appLaunched(true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(rating.dialog(), nullptr);
+    EXPECT_TRUE(rating.dialog()->isVisible());
+    EXPECT_EQ(rating.dialog()->buttons().size(), 3);
+
+    // Remind later holds the request back for three days.
+    rating.remindLaterChosen();
+    rating.dialog()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rating.ratingConditionsHaveBeenMet());
+
+    // Rate now opens the product's page and ends the asking.
+    rating.rateApp();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().scheme(), "https");
+    rating.setTimeBeforeReminding(0.0);
+    EXPECT_FALSE(rating.ratingConditionsHaveBeenMet());
+    Application::setUrlOpener({});
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "game/KVGlowLabel.h"
+#include "game/KVPegaVaretasView.h"
+#include "game/KVStickItem.h"
+#include "game/KVViewAdditions.h"
+#include "platform/Device.h"
+#include "mouse_support.h"
+#include "rules_support.h"
+
+#include <QtMath>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+class FieldView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Device::setIdiom(Idiom::Tablet);
+        field.resize(768, 800);
+        field.show();
+        auto engine = std::make_shared<std::mt19937>(7);
+        field.board().setRandomSource([engine] { return static_cast<uint32_t>((*engine)()); });
+        field.setDelegate(&delegate);
+        field.resetarPartidaAtual();
+        field.criarNovaPartida();
+        field.setCanPlay(true);
+    }
+
+    void click(const QPointF& point)
+    {
+        mouseClick(field.viewport(), field.mapFromScene(point));
+    }
+
+    // A point on the stick's axis where it is the topmost stick, if there is one.
+    std::optional<QPointF> visiblePointOf(const KVStick& stick)
+    {
+        const double step = stick.length / 40.0;
+        for (int i = -19; i <= 19; ++i) {
+            const QPointF p(stick.center.x + i * step * std::cos(stick.angle),
+                            stick.center.y + i * step * std::sin(stick.angle));
+            const QPointF rounded = field.mapToScene(field.mapFromScene(p));
+            if (field.rect().contains(field.mapFromScene(p)) && field.stickAt(rounded)
+                && field.stickAt(rounded)->tag() == stick.tag)
+                return rounded;
+        }
+        return std::nullopt;
+    }
+
+    KVPegaVaretasView field;
+    RecordingDelegate delegate;
+};
+
+TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
+{
+    const QList<KVStickItem*> items = field.stickItems();
+    ASSERT_EQ(items.size(), 71);
+    for (int i = 0; i < 71; ++i) {
+        const KVStick& stick = field.arrayBotoes()[static_cast<size_t>(i)];
+        EXPECT_EQ(items[i]->tag(), i + 1);
+        EXPECT_EQ(items[i]->pos(), QPointF(stick.center.x, stick.center.y));
+        EXPECT_DOUBLE_EQ(items[i]->rotation(), qRadiansToDegrees(double(stick.angle)));
+        EXPECT_EQ(items[i]->shape().boundingRect(), QRectF(-200, -22, 400, 44));
+    }
+    const KVStick& top = field.arrayBotoes().back();
+    EXPECT_EQ(field.stickAt(QPointF(top.center.x, top.center.y))->tag(), 71);
+    // Scene points are the field's own points.
+    EXPECT_EQ(field.mapFromScene(QPointF(123, 456)), QPoint(123, 456));
+}
+
+TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
+{
+    const KVStick top = field.arrayBotoes().back();
+    click(QPointF(top.center.x, top.center.y));
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"pick"});
+    EXPECT_EQ(delegate.lastColour, top.colour);
+    EXPECT_EQ(field.stickItem(71), nullptr);
+    EXPECT_EQ(field.stickItems().size(), 70);
+    EXPECT_EQ(field.arrayBotoes().size(), 70u);
+}
+
+TEST_F(FieldView, ClickOnAHeldStickMisses)
+{
+    // Find a stick held down by one above it whose visible part can be clicked.
+    const auto& sticks = field.arrayBotoes();
+    for (const KVStick& stick : sticks) {
+        const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const KVStick& above) {
+            return above.tag > stick.tag && field.verificaIntersecsao_and(above, stick);
+        });
+        if (!held)
+            continue;
+        const auto point = visiblePointOf(stick);
+        if (!point)
+            continue;
+        click(*point);
+        EXPECT_EQ(delegate.calls, std::vector<std::string>{"miss"});
+        EXPECT_EQ(delegate.lastTag, stick.tag);
+        EXPECT_NE(field.stickItem(stick.tag), nullptr);
+        EXPECT_EQ(field.stickItems().size(), 71);
+        return;
+    }
+    FAIL() << "the dealt board has no clickable held stick";
+}
+
+TEST_F(FieldView, TouchCountsOnlyWhenItEndsOnTheStickItBeganOn)
+{
+    const KVStick top = field.arrayBotoes().back();
+    mousePress(field.viewport(), field.mapFromScene(QPointF(top.center.x, top.center.y)));
+    mouseRelease(field.viewport(), QPoint(2, 2));
+    EXPECT_TRUE(delegate.calls.empty());
+
+    field.setCanPlay(false);
+    click(QPointF(top.center.x, top.center.y));
+    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_EQ(field.stickItems().size(), 71);
+}
+
+TEST_F(FieldView, FloatingLabelsLetTouchesThroughAndGoWithTheReset)
+{
+    const KVStick top = field.arrayBotoes().back();
+    KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor("+10", QColor(255, 203, 49));
+    label->setPos(top.center.x, top.center.y);
+    field.addFloatingItem(label);
+    EXPECT_EQ(field.stickAt(QPointF(top.center.x, top.center.y))->tag(), 71);
+
+    field.resetarPartidaAtual();
+    EXPECT_TRUE(field.tableItems().isEmpty());
+    EXPECT_TRUE(field.stickItems().isEmpty());
+    field.criarNovaPartida();
+    EXPECT_EQ(field.stickItems().first()->tag(), 1);
+    EXPECT_EQ(field.tableItems().size(), 71);
+}
+
+TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
+{
+    KVStickItem* stick = field.stickItem(30);
+    const qreal dealt = stick->rotation();
+    KVAdditions::shakeStickWithRotation(stick, 0.99f);
+    QPointer<QAbstractAnimation> first = stick->wobble();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->duration(), 300);
+    first->setCurrentTime(50);
+    EXPECT_NEAR(stick->rotation(), dealt + 2.8125, 1e-9);
+    first->setCurrentTime(100);
+    EXPECT_NEAR(stick->rotation(), dealt, 1e-9);
+    first->setCurrentTime(75);
+
+    // A second wobble replaces the first and starts from the dealt angle.
+    KVAdditions::shakeStickWithRotation(stick, 0.0f);
+    QAbstractAnimation* second = stick->wobble();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(second, nullptr);
+    second->setCurrentTime(250);
+    EXPECT_NEAR(stick->rotation(), dealt + 2.8125, 1e-9);
+    second->setCurrentTime(300);
+    EXPECT_NEAR(stick->rotation(), dealt, 1e-9);
+    EXPECT_EQ(field.arrayRotation()[29], field.board().arrayRotation()[29]);
+}
+
+TEST(GlowLabel, SettingsFollowTheIdiom)
+{
+    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+        Device::setIdiom(idiom);
+        std::unique_ptr<KVGlowLabel> label(KVGlowLabel::newGlowLabelWithTitle_textColor("-7", QColor(210, 0, 0)));
+        const int size = idiom == Idiom::Phone ? 30 : 50;
+        EXPECT_EQ(label->text(), "-7");
+        EXPECT_EQ(label->textColor(), QColor(210, 0, 0));
+        EXPECT_EQ(label->font().pixelSize(), size);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_EQ(label->glowSize(), size);
+        EXPECT_EQ(label->glowColor(), QColor(Qt::white));
+        EXPECT_EQ(label->innerGlowSize(), 2);
+        EXPECT_EQ(label->innerGlowColor(), QColor(Qt::black));
+        EXPECT_TRUE(label->clipsToBounds());
+        EXPECT_EQ(label->boundingRect(), QRectF(-60, -60, 120, 120));
+        EXPECT_EQ(label->acceptedMouseButtons(), Qt::NoButton);
+        // Something is drawn: the text and its halo.
+        const QImage& image = label->renderedImage();
+        ASSERT_EQ(image.size(), QSize(120, 120));
+        EXPECT_GT(qAlpha(image.pixel(60, 60)) + qAlpha(image.pixel(55, 60)) + qAlpha(image.pixel(65, 60)), 0);
+    }
+    Device::setIdiom(Idiom::Tablet);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "game/KVFrameView.h"
+#include "game/KVGameViewController.h"
+#include "game/KVGlowLabel.h"
+#include "game/KVPegaVaretasView.h"
+#include "game/KVStickItem.h"
+#include "mouse_support.h"
+#include "platform/Device.h"
+#include "platform/Storyboard.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The pause and end screens as far as the game screen sees them.
+class StandInScreen : public ViewController {};
+
+class GameScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionMilliseconds(0);
+        KVGameViewController::setFadeMilliseconds(0);
+        Device::setIdiom(Idiom::Tablet);
+        storyboard.registerScreen("KVGameViewController", [] { return new KVGameViewController; });
+        storyboard.registerScreen("KVPauseViewController", [] { return new StandInScreen; });
+        storyboard.registerScreen("KVEndViewController", [] { return new StandInScreen; });
+        window.resize(768, 1024);
+        menu = new StandInScreen;
+        menu->setStoryboard(&storyboard);
+        window.setRootViewController(menu);
+        window.show();
+        game = static_cast<KVGameViewController*>(storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
+        menu->presentViewController(game, false);
+    }
+
+    void TearDown() override { KVGameViewController::setFadeMilliseconds(600); }
+
+    // Opens the pause screen, sets a flag as its buttons would, and closes it.
+    void pauseAndReturn(void (KVGameViewController::*flag)(bool))
+    {
+        game->btnPauseTouched();
+        ViewController* pause = game->presentedViewController();
+        ASSERT_NE(pause, nullptr);
+        if (flag)
+            (game->*flag)(true);
+        pause->dismissViewControllerAnimated(false);
+        QCoreApplication::processEvents();
+    }
+
+    void clickTopmostStick()
+    {
+        KVPegaVaretasView* field = game->pegaVaretasGame();
+        const KVStick top = field->arrayBotoes().back();
+        mouseClick(field->viewport(), field->mapFromScene(QPointF(top.center.x, top.center.y)));
+    }
+
+    Storyboard storyboard;
+    Window window;
+    ViewController* menu = nullptr;
+    KVGameViewController* game = nullptr;
+};
+
+TEST_F(GameScreen, LoadsWaitingForTheStartButton)
+{
+    EXPECT_EQ(game->labelScore()->text(), "-");
+    EXPECT_EQ(game->labelTime()->text(), "-");
+    EXPECT_EQ(game->lblScore()->text(), "Score");
+    EXPECT_EQ(game->lblTime()->text(), "Time");
+    EXPECT_EQ(game->btnStart()->text(), "Start");
+    EXPECT_EQ(game->lblTouchToStart()->text(), "Touch to start the game");
+    EXPECT_TRUE(game->frameStart()->isVisible());
+    EXPECT_TRUE(game->GAMEOVER());
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+    ASSERT_NE(game->timer(), nullptr);
+    EXPECT_TRUE(game->timer()->isActive());
+    EXPECT_EQ(game->timer()->interval(), 1000);
+    EXPECT_EQ(game->pegaVaretasGame()->delegate(), game);
+    EXPECT_NE(game->bannerView(), nullptr);
+}
+
+TEST_F(GameScreen, StartButtonDealsAndClicksReachTheSticks)
+{
+    game->btnStart()->click();
+    KVPegaVaretasView* field = game->pegaVaretasGame();
+    EXPECT_FALSE(game->frameStart()->isVisible());
+    EXPECT_TRUE(field->canPlay());
+    ASSERT_EQ(field->arrayBotoes().size(), 71u);
+    // The field's size on the tablet screen decides the range of centres.
+    EXPECT_EQ(field->limitesParaVaretas().width, field->width() - 200.0);
+
+    const int32_t colour = field->arrayBotoes().back().colour;
+    clickTopmostStick();
+    EXPECT_EQ(field->arrayBotoes().size(), 70u);
+    EXPECT_EQ(game->SCORE(), (std::array<int, 5>{100, 70, 50, 30, 10}[static_cast<size_t>(colour)]));
+    EXPECT_EQ(game->labelScore()->text(), QString::number(game->SCORE()));
+    EXPECT_EQ(game->labelTime()->text(), "120");
+    // The gold label rises over the field.
+    int labels = 0;
+    for (QGraphicsItem* item : field->tableItems())
+        labels += dynamic_cast<KVGlowLabel*>(static_cast<QGraphicsObject*>(item)) != nullptr;
+    EXPECT_EQ(labels, 1);
+
+    game->onTimer();
+    EXPECT_EQ(game->labelTime()->text(), "119");
+}
+
+TEST_F(GameScreen, PauseBeforeTheFirstStartLeavesTheMatchUnstarted)
+{
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_CONTINUE);
+    EXPECT_FALSE(game->RETURN_TO_CONTINUE());
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_TRUE(game->frameStart()->isVisible());
+    EXPECT_EQ(game->labelTime()->text(), "-");
+
+    // Restart from the pause screen starts a match.
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_REFRESH);
+    EXPECT_FALSE(game->RETURN_TO_REFRESH());
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_FALSE(game->GAMEOVER());
+    EXPECT_FALSE(game->frameStart()->isVisible());
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
+}
+
+TEST_F(GameScreen, ReturnFlagsAreActedOnOnce)
+{
+    game->btnStartTouched();
+    clickTopmostStick();
+    game->onTimer();
+    ASSERT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 70u);
+
+    // A resume keeps the board, score and time.
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_CONTINUE);
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 70u);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 119);
+
+    // A pause with no flag set on return changes nothing more: the field stays paused.
+    pauseAndReturn(nullptr);
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 70u);
+
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_REFRESH);
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
+    EXPECT_EQ(game->SCORE(), 0);
+    clickTopmostStick();
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_CONTINUE);
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 70u);
+
+    // The menu return stops the clock and closes the game screen.
+    QPointer<KVGameViewController> guard(game);
+    QTimer* timer = game->timer();
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_MENU);
+    EXPECT_FALSE(timer->isActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(window.topViewController(), menu);
+}
+
+TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
+{
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    EXPECT_EQ(game->labelTime()->text(), "0");
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->presentedViewController(), nullptr);  // still fading
+    QCoreApplication::processEvents();
+    ASSERT_NE(game->presentedViewController(), nullptr);
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+    EXPECT_TRUE(game->pegaVaretasGame()->tableItems().isEmpty());
+    EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+
+    // The end screen's Restart starts the next match.
+    ViewController* end = game->presentedViewController();
+    game->setRETURN_TO_REFRESH(true);
+    end->dismissViewControllerAnimated(false);
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "platform/Application.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Window.h"
+#include "support/ScopedDataFolder.h"
+
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using platform::Application;
+
+namespace {
+
+TEST(Application, OnlyWebAddressesOpen)
+{
+    ScopedDataFolder folder;
+    Application app;
+    QList<QUrl> opened;
+    Application::setUrlOpener([&](const QUrl& url) { opened.append(url); return true; });
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"https://mirrel.example/about", true},
+        {"http://mirrel.example", true},
+        {"HTTPS://mirrel.example", true},
+        {"file:///etc/passwd", false},
+        {"ftp://mirrel.example", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@mirrel.example", false},
+        {"https://", false},
+        {"not an address", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_EQ(app.openURL(QUrl(c.address)), c.opens) << c.address;
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address;
+    }
+    Application::setUrlOpener({});
+}
+
+TEST(Application, CommandLineGivesIdiomPushFileAndReminder)
+{
+    using platform::parseCommandLine;
+    EXPECT_FALSE(parseCommandLine({"mirrel"}).phone);
+    EXPECT_TRUE(parseCommandLine({"mirrel", "--idiom", "phone"}).phone);
+    EXPECT_TRUE(parseCommandLine({"mirrel", "--idiom=phone"}).phone);
+    EXPECT_FALSE(parseCommandLine({"mirrel", "--idiom", "tablet"}).phone);
+    EXPECT_FALSE(parseCommandLine({"mirrel", "--idiom", "watch"}).error.isEmpty());
+    EXPECT_EQ(parseCommandLine({"mirrel", "--push", "/tmp/p.json"}).pushFile, "/tmp/p.json");
+    EXPECT_TRUE(parseCommandLine({"mirrel", "--reminder"}).fromReminder);
+    EXPECT_FALSE(parseCommandLine({"mirrel", "--bogus"}).error.isEmpty());
+}
+
+TEST(Application, BadgeShowsInTheWindowTitle)
+{
+    ScopedDataFolder folder;
+    Window window;
+    Application app;
+    app.setWindow(&window);
+    EXPECT_EQ(window.windowTitle(), "Mirrel");
+    app.setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(window.windowTitle(), "Mirrel (3)");
+    app.setApplicationIconBadgeNumber(0);
+    EXPECT_EQ(window.windowTitle(), "Mirrel");
+}
+
+TEST(NotificationCenter, PostCallsEveryObserverOfTheNameUntilRemoved)
+{
+    NotificationCenter center;
+    int volume = 0, other = 0;
+    const int token = center.addObserver("notificationUpdateVolume", [&] { ++volume; });
+    center.addObserver("somethingElse", [&] { ++other; });
+    center.postNotificationName("notificationUpdateVolume");
+    EXPECT_EQ(volume, 1);
+    EXPECT_EQ(other, 0);
+    center.removeObserver(token);
+    center.postNotificationName("notificationUpdateVolume");
+    EXPECT_EQ(volume, 1);
+    EXPECT_EQ(center.observerCount("notificationUpdateVolume"), 0);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "platform/PushChannel.h"
+#include "support/ScopedDataFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <thread>
+
+using platform::PushChannel;
+
+namespace {
+
+// Keeps every payload the channel hands on.
+struct Received {
+    explicit Received(PushChannel* channel)
+    {
+        QObject::connect(channel, &PushChannel::pushReceived, channel, [this](const QVariantMap& p) { payloads.append(p); });
+    }
+    qsizetype size() const { return payloads.size(); }
+    QList<QVariantMap> payloads;
+};
+
+// Runs the event loop until `done` holds or two seconds have passed.
+template <typename F>
+bool spinUntil(F done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray framed(const QByteArray& body, quint32 announced)
+{
+    char header[4];
+    qToBigEndian<quint32>(announced, header);
+    return QByteArray(header, 4) + body;
+}
+
+class Pushes : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(channel.listen(folder.file("push.sock"))); }
+    // Sends raw bytes the way a stranger might, without waiting on the game.
+    void sendRaw(const QByteArray& bytes)
+    {
+        client.connectToServer(channel.socketPath());
+        ASSERT_TRUE(client.waitForConnected(1000));
+        client.write(bytes);
+    }
+    ScopedDataFolder folder;
+    LogCapture log;
+    PushChannel channel;
+    QLocalSocket client;
+};
+
+TEST_F(Pushes, APayloadFromAnotherProcessReachesTheGame)
+{
+    Received received(&channel);
+    bool sent = false;
+    std::thread sender([&] { sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath()); });
+    ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
+    sender.join();
+    EXPECT_TRUE(sent);
+    const QVariantMap payload = received.payloads.first();
+    EXPECT_EQ(payload.value("aps").toMap().value("alert").toString(), "Hi");
+    EXPECT_EQ(payload.value("aps").toMap().value("badge").toInt(), 2);
+}
+
+TEST_F(Pushes, MalformedPayloadsAreLoggedAndIgnored)
+{
+    Received received(&channel);
+    for (const QByteArray& body : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(R"({"aps":"text"})")}) {
+        QLocalSocket sender;
+        sender.connectToServer(channel.socketPath());
+        ASSERT_TRUE(sender.waitForConnected(1000));
+        const int before = int(log.lines().size());
+        sender.write(framed(body, quint32(body.size())));
+        ASSERT_TRUE(spinUntil([&] { return log.lines().size() > before; })) << body.constData();
+        EXPECT_TRUE(log.lines().last().startsWith("Push payload ignored")) << log.lines().last().toStdString();
+    }
+    EXPECT_EQ(received.size(), 0);
+}
+
+TEST_F(Pushes, AHugeMessageIsRefusedUnread)
+{
+    Received received(&channel);
+    const QByteArray body(10 * 1024 * 1024, 'x');
+    sendRaw(framed(body, quint32(body.size())));
+    ASSERT_TRUE(spinUntil([&] { return log.contains("Push message refused"); }));
+    EXPECT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(received.size(), 0);
+
+    // The channel still takes the next good push.
+    QLocalSocket next;
+    next.connectToServer(channel.socketPath());
+    ASSERT_TRUE(next.waitForConnected(1000));
+    const QByteArray good = R"({"aps":{}})";
+    next.write(framed(good, quint32(good.size())));
+    EXPECT_TRUE(spinUntil([&] { return received.size() == 1; }));
+}
+
+TEST(PushChannelListen, OnlyTheSameUserMayOpenTheSocketAndAStaleOneIsReplaced)
+{
+    ScopedDataFolder folder;
+    const QString path = folder.file("push.sock");
+    {
+        PushChannel first;
+        ASSERT_TRUE(first.listen(path));
+        QFile::Permissions p = QFile::permissions(path);
+        EXPECT_TRUE(p & QFile::ReadOwner);
+        EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        PushChannel second;
+        LogCapture log;
+        EXPECT_FALSE(second.listen(path)); // the first still answers
+    }
+    // A file left behind by a game that ended does not block the next one.
+    QFile stale(path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    PushChannel third;
+    EXPECT_TRUE(third.listen(path));
+}
+
+TEST(PushChannelSend, NoGameListeningAnswersFalse)
+{
+    ScopedDataFolder folder;
+    EXPECT_FALSE(PushChannel::send("{}", folder.file("nobody.sock"), 200));
+}
+
+} // namespace

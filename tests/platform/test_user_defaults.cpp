@@ -1,0 +1,96 @@
+#include "platform/IniUserDefaults.h"
+#include "platform/Log.h"
+#include "records/rules/KVCoreDataManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoContext : public ObjectContext {
+public:
+    QList<ManagedObjectPtr> fetch(const FetchRequest&, ContextError*) override { return {}; }
+    ManagedObjectPtr insertObject(const QString&) override { return nullptr; }
+    void deleteObject(const ManagedObjectPtr&) override {}
+    bool save(ContextError*) override { return true; }
+    bool hasChanges() const override { return false; }
+};
+
+TEST(UserDefaultsTest, ValuesAndFlagsComeBackAfterAFlush)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("UserDefaults.ini");
+    {
+        platform::IniUserDefaults defaults(path);
+        EXPECT_FALSE(defaults.boolForKey("galdrent.Mirrel.UserCheck"));
+        EXPECT_FALSE(defaults.valueForKey("galdrent.Mirrel.UserName").isValid());
+        defaults.setValue("galdrent.Mirrel.UserName", "Zoë");
+        defaults.setBool("galdrent.Mirrel.UserCheck", true);
+        defaults.setBool("galdrent.Mirrel.SoundStatus", false);
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    platform::IniUserDefaults defaults(path);
+    EXPECT_EQ(defaults.valueForKey("galdrent.Mirrel.UserName").toString(), "Zoë");
+    EXPECT_TRUE(defaults.boolForKey("galdrent.Mirrel.UserCheck"));
+    EXPECT_FALSE(defaults.boolForKey("galdrent.Mirrel.SoundStatus"));
+}
+
+TEST(UserDefaultsTest, AnUnreadableSettingsFileReadsAsTheFirstLaunchAndIsKept)
+{
+    QStringList logged;
+    platform::setLogSink([&](const QString& line) { logged.append(line); });
+    const QList<QByteArray> broken{QByteArray("[General\ngaldrent.Mirrel.UserCheck=true\ngaldrent.Mirrel.UserName=Ana\n"),
+                                   QByteArray("\xff\xfe\x00\x01garbage\x02", 12)};
+    for (const QByteArray& bytes : broken) {
+        logged.clear();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("UserDefaults.ini");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        auto defaults = std::make_shared<platform::IniUserDefaults>(path);
+        KVCoreDataManager store(std::make_shared<NoContext>(), defaults);
+        EXPECT_EQ(store.defaultUserName(), "Put your name here");
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains("cannot be read")) << logged[0].toStdString();
+
+        const QStringList kept = QDir(dir.path()).entryList({"UserDefaults.ini.damaged-*"});
+        ASSERT_EQ(kept.size(), 1);
+        QFile keptFile(dir.filePath(kept[0]));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), bytes);
+
+        // The fresh file now remembers the first launch.
+        platform::IniUserDefaults reread(path);
+        EXPECT_TRUE(reread.boolForKey("galdrent.Mirrel.UserCheck"));
+        EXPECT_EQ(reread.valueForKey("galdrent.Mirrel.UserName").toString(), "Put your name here");
+    }
+    platform::setLogSink({});
+}
+
+} // namespace
+
+namespace {
+
+// A game killed in the middle of a flush leaves an empty lock file behind; the
+// next flush must not stall on it.
+TEST(UserDefaultsTest, AnEmptyLockFileLeftByAKilledGameDoesNotStallTheNextFlush)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("UserDefaults.ini");
+    QFile(path + ".lock").open(QIODevice::WriteOnly);
+    platform::IniUserDefaults defaults(path);
+    defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
+}
+
+} // namespace

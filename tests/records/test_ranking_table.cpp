@@ -1,0 +1,274 @@
+#include "platform/Device.h"
+#include "platform/ElidedLabel.h"
+#include "platform/ViewController.h"
+#include "records/CellRanking.h"
+#include "records/KVHeaderView.h"
+#include "records/KVTableRankingDelegate.h"
+#include "records/KVTableRankingView.h"
+#include "records/rules/KVCoreDataManager.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSet>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::IndexPath;
+using platform::TableView;
+
+// The ranking table reads the game's records store; each test lays out its own
+// ranking list there (records made in the store's context, never saved).
+class RankingTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ViewController::setTransitionMilliseconds(0);
+        Device::setIdiom(Idiom::Phone);
+        store().setArrayRecordes({});
+        store().setCurrentClassico(nullptr);
+    }
+    void TearDown() override
+    {
+        store().setArrayRecordes({});
+        store().setCurrentClassico(nullptr);
+        Device::setIdiom(Idiom::Tablet);
+    }
+    static KVCoreDataManager& store() { return KVCoreDataManager::shared(); }
+
+    static ClassicoPtr record(const QString& name, int32_t score, const QDateTime& date = stamp())
+    {
+        auto r = std::dynamic_pointer_cast<Classico>(store().context()->insertObject("Classico"));
+        r->setCNome(name);
+        r->setCRecorde(score);
+        r->setCData(date);
+        return r;
+    }
+    static QDateTime stamp() { return QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); }
+
+    // A list of `count` records, best first.
+    static QList<ClassicoPtr> list(int count)
+    {
+        QList<ClassicoPtr> records;
+        for (int i = 0; i < count; ++i)
+            records.append(record(QStringLiteral("Player %1").arg(i + 1), 10000 - i));
+        return records;
+    }
+
+    std::unique_ptr<KVTableRankingView> showTable(int width = 320, int height = 400)
+    {
+        auto table = std::make_unique<KVTableRankingView>();
+        table->resize(width, height);
+        table->show();
+        table->layoutIfNeeded();
+        return table;
+    }
+
+    static CellRanking* cell(TableView& table, int row)
+    {
+        return qobject_cast<CellRanking*>(table.cellForRowAtIndexPath({0, row}));
+    }
+};
+
+TEST_F(RankingTable, EmptyListHasOneSectionWithNoRowsUnderItsHeader)
+{
+    auto table = showTable();
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+    auto* header = qobject_cast<KVHeaderView*>(table->headerViewForSection(0));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->titleLabel()->text(), "TOP 100");
+}
+
+TEST_F(RankingTable, RowsShowPositionNameDateAndScore)
+{
+    store().setArrayRecordes({record("Ana", 1500), record("", 900, QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC))});
+    auto table = showTable();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    CellRanking* first = cell(*table, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->labelPosicao()->text(), QString::fromUtf8("1º"));
+    EXPECT_EQ(first->labelName()->text(), "Ana");
+    EXPECT_EQ(first->labelScore()->text(), "1500");
+    EXPECT_EQ(first->labelDate()->text(), stamp().toLocalTime().toString("MM/dd/yyyy"));
+    EXPECT_EQ(first->height(), 60);
+
+    // An empty name leaves the name empty and everything else in place.
+    CellRanking* second = cell(*table, 1);
+    EXPECT_EQ(second->labelPosicao()->text(), QString::fromUtf8("2º"));
+    EXPECT_EQ(second->labelName()->text(), "");
+    EXPECT_EQ(second->labelScore()->text(), "900");
+    EXPECT_EQ(second->labelDate()->text(),
+              QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC).toLocalTime().toString("MM/dd/yyyy"));
+}
+
+TEST_F(RankingTable, OnlyTheLastMatchsOwnRecordIsMarkedWhileCellsAreReused)
+{
+    QList<ClassicoPtr> records = list(101);
+    // A twin with the very same fields as the last match's record is not it.
+    records[40] = record("Twin", 5000);
+    records[41] = record("Twin", 5000);
+    store().setArrayRecordes(records);
+    store().setCurrentClassico(records[41]);
+    auto table = showTable();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 101);
+
+    QSet<QWidget*> cells;
+    QScrollBar* bar = table->verticalScrollBar();
+    for (int row = 0; row < 101; ++row) {
+        table->scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, TableView::ScrollPosition::Bottom, false);
+        CellRanking* c = cell(*table, row);
+        ASSERT_TRUE(c) << row;
+        cells.insert(c);
+        EXPECT_EQ(c->recordeIndicator()->isHidden(), row != 41) << row;
+        EXPECT_EQ(c->labelPosicao()->text(), QString::number(row + 1) + QString::fromUtf8("º"));
+        for (QWidget* visible : table->visibleCells()) {
+            auto* other = qobject_cast<CellRanking*>(visible);
+            if (other != table->cellForRowAtIndexPath({0, 41})) {
+                EXPECT_TRUE(other->recordeIndicator()->isHidden()) << "row " << row;
+            }
+        }
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(cell(*table, 100)->labelPosicao()->text(), QString::fromUtf8("101º"));
+    EXPECT_LT(cells.size(), 15); // a handful of cells served all 101 rows
+}
+
+TEST_F(RankingTable, TappingTheMarkedRowScrollsBackToTheTopAndOtherRowsDoNothing)
+{
+    QList<ClassicoPtr> records = list(30);
+    store().setArrayRecordes(records);
+    store().setCurrentClassico(records[20]);
+    auto table = showTable();
+    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, TableView::ScrollPosition::Bottom, false);
+    const int offset = table->contentOffset();
+    ASSERT_GT(offset, 0);
+
+    auto tapRow = [&](int row) {
+        const QRect rect = table->rectForRowAtIndexPath({0, row}).translated(0, -table->contentOffset());
+        const QPointF at = rect.center();
+        const QPointF global = table->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &release);
+    };
+    tapRow(19);
+    EXPECT_EQ(table->contentOffset(), offset);
+    IndexPath selected;
+    ASSERT_TRUE(table->indexPathForSelectedRow(&selected));
+    EXPECT_EQ(selected.row, 19);
+
+    tapRow(20);
+    EXPECT_EQ(table->contentOffset(), 0);
+    ASSERT_TRUE(table->indexPathForSelectedRow(&selected));
+    EXPECT_EQ(selected.row, 20); // the selection stays
+}
+
+TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
+{
+    struct Case {
+        Idiom idiom;
+        float width;
+        QSize header;
+        QRect label;
+        int font;
+    };
+    for (const Case& c : {Case{Idiom::Phone, 320, {320, 40}, {15, 16, 290, 20}, 16},
+                          Case{Idiom::Tablet, 768, {768, 80}, {30, 32, 708, 40}, 26}}) {
+        Device::setIdiom(c.idiom);
+        std::unique_ptr<KVHeaderView> header(KVHeaderView::newHeaderViewWithTitle_tableWidth("Top 100", c.width));
+        EXPECT_EQ(header->geometry(), QRect(QPoint(0, 0), c.header));
+        EXPECT_EQ(header->titleLabel()->geometry(), c.label);
+        EXPECT_EQ(header->titleLabel()->text(), "TOP 100");
+        EXPECT_EQ(header->titleLabel()->alignment(), Qt::AlignCenter);
+        EXPECT_TRUE(header->titleLabel()->font().bold());
+        EXPECT_EQ(header->titleLabel()->font().pixelSize(), c.font);
+    }
+    Device::setIdiom(Idiom::Tablet);
+    store().setArrayRecordes(list(3));
+    auto table = showTable(768, 900);
+    EXPECT_EQ(table->headerViewForSection(0)->height(), 80);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), QRect(0, 80, table->viewport()->width(), 100));
+}
+
+TEST_F(RankingTable, NamesShowAsTypedAndNeverBreakTheRow)
+{
+    const QString markup = "<img src=x onerror=alert(1)><b>bold</b>";
+    const QString longName(10000, QChar('W'));
+    const QString emoji = QString::fromUtf8("👩‍👩‍👧‍👦🎉 Zoë \u202Eevil");
+    store().setArrayRecordes({record(markup, 3), record(longName, 2), record(emoji + "\nsecond line", 1)});
+    auto table = showTable(320, 400);
+    for (int row = 0; row < 3; ++row) {
+        CellRanking* c = cell(*table, row);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->labelName()->textFormat(), Qt::PlainText);
+        EXPECT_LE(c->width(), table->viewport()->width());
+        EXPECT_LE(c->labelName()->geometry().right(), c->labelScore()->geometry().left());
+        EXPECT_TRUE(c->labelScore()->isVisible());
+        EXPECT_GE(c->labelScore()->width(), c->labelScore()->fontMetrics().horizontalAdvance(c->labelScore()->text()));
+        c->grab(); // paints without trouble
+    }
+    EXPECT_EQ(cell(*table, 0)->labelName()->text(), markup);
+    auto* longLabel = qobject_cast<ElidedLabel*>(cell(*table, 1)->labelName());
+    ASSERT_TRUE(longLabel);
+    EXPECT_EQ(longLabel->text(), longName);
+    EXPECT_TRUE(longLabel->displayedText().endsWith(QChar(0x2026)));
+    EXPECT_LT(longLabel->displayedText().size(), 100);
+    auto* twoLines = qobject_cast<ElidedLabel*>(cell(*table, 2)->labelName());
+    EXPECT_FALSE(twoLines->displayedText().contains('\n'));
+}
+
+TEST_F(RankingTable, ACellTakesAStringForAllThreeTextsAndIgnoresOtherThings)
+{
+    store().setArrayRecordes({record("Ana", 10)});
+    store().setCurrentClassico(store().arrayRecordes()[0]);
+    auto table = showTable();
+    CellRanking* c = cell(*table, 0);
+    c->configurarComObjeto_target_indexPath(QString("—"), nullptr, {0, 7});
+    EXPECT_EQ(c->labelName()->text(), "—");
+    EXPECT_EQ(c->labelDate()->text(), "—");
+    EXPECT_EQ(c->labelScore()->text(), "—");
+    EXPECT_EQ(c->labelPosicao()->text(), QString::fromUtf8("1º"));
+    EXPECT_FALSE(c->recordeIndicator()->isHidden());
+    c->configurarComObjeto_target_indexPath(QVariant(42), nullptr, {0, 7});
+    c->configurarComObjeto_target_indexPath(QVariant(), nullptr, {0, 7});
+    EXPECT_EQ(c->labelName()->text(), "—");
+}
+
+// What the end screen does with the table after a new record got its name.
+TEST_F(RankingTable, ReloadingARowShowsItsNewNameAndScrollingBringsItToTheBottom)
+{
+    QList<ClassicoPtr> records = list(40);
+    store().setArrayRecordes(records);
+    auto table = showTable();
+    records[25]->setCNome("Renamed");
+    table->reloadRowsAtIndexPaths_withRowAnimation({{0, 25}}, TableView::RowAnimation::None);
+    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 25}, TableView::ScrollPosition::Bottom, true);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 25}).bottom() + 1 - table->contentOffset(), table->viewport()->height());
+    EXPECT_EQ(cell(*table, 25)->labelName()->text(), "Renamed");
+    // Rows past the list are not there to scroll to.
+    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 40}, TableView::ScrollPosition::Top, false);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 25}).bottom() + 1 - table->contentOffset(), table->viewport()->height());
+}
+
+TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
+{
+    store().setArrayRecordes(list(5));
+    auto table = showTable();
+    auto* banner = new QLabel("Congratulations");
+    banner->setFixedHeight(120);
+    table->setTableHeaderView(banner);
+    EXPECT_EQ(table->tableHeaderView(), banner);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 120 + 40);
+    EXPECT_EQ(banner->geometry().top(), 0);
+
+    table->setTableHeaderView(nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 40);
+}
+
+} // namespace
