@@ -2,6 +2,7 @@
 // A window with the main menu on it, made from the game's storyboard, with instant
 // transitions, as the game shows it at start.
 #include "platform/Device.h"
+#include "platform/GameCenter.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
@@ -39,6 +40,9 @@ protected:
     {
         ViewController::setTransitionMilliseconds(0);
         Device::setIdiom(Idiom::Tablet);
+        // The player has turned the Game Center sign-in down for this run, so its
+        // view does not cover the menu; the screens work the same signed in or not.
+        platform::GameCenterLocalPlayer::localPlayer().cancelSignIn();
     }
     void TearDown() override { Device::setIdiom(Idiom::Tablet); }
 

@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/KVBannerView.h"
+#include "app/KVGameKitManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -53,10 +54,16 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     EXPECT_EQ(ranking->modalTransitionStyle(), ViewController::TransitionStyle::CrossDissolve);
     EXPECT_EQ(ranking->btnBack()->text(), QStringLiteral("Back to Menu"));
     EXPECT_EQ(ranking->btnGameCenter()->text(), QStringLiteral("Game Center"));
-    // The leaderboard opens over the ranking even with nobody signed in; the ranking stays.
+    // The leaderboard opens over the ranking even with nobody signed in; closing it
+    // leaves the ranking in place.
     ranking->btnGameCenter()->click();
     QApplication::processEvents();
-    EXPECT_FALSE(ranking->isHidden());
+    auto* leaderboard = qobject_cast<platform::GameCenterViewController*>(top());
+    ASSERT_NE(leaderboard, nullptr);
+    EXPECT_EQ(leaderboard->presentingViewController(), ranking);
+    KVGameKitManager::shared().gameCenterViewControllerDidFinish(leaderboard);
+    QApplication::processEvents();
+    EXPECT_EQ(top(), ranking);
     ranking->btnBack()->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), menu);
