@@ -8,6 +8,7 @@
 #include "platform/Config.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
+#include "platform/RatingPrompt.h"
 #include "platform/WebAddress.h"
 #include "screens/KVAdditions.h"
 #include "screens/KVStyle.h"
@@ -88,7 +89,6 @@ void KVAboutViewController::btnRateTouched(QObject*)
 {
     KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Rate"));
     KVSoundManager::shared().playMenu();
-    // Rate now: the rating prompt takes the player to the game's page in the store.
     rateNow();
 }
 
@@ -130,6 +130,5 @@ void KVAboutViewController::productViewControllerDidFinish(StoreProductSheet* sh
 
 void KVAboutViewController::rateNow()
 {
-    // The rating prompt belongs to the application shell; until it is part of the
-    // game there is nothing to ask, and the touch stays a click and an event.
+    platform::RatingPrompt::sharedInstance().rateApp();
 }
