@@ -15,10 +15,17 @@ SIZE = 88   # twice the 44-point button, sharp on high-density screens too
 SS = 4      # samples per pixel side
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 
-CREAM = (250, 236, 205)
-RIM = (112, 66, 30)
-INK = (84, 48, 22)
-RED = (196, 44, 36)
+# A wooden token like the game's other round buttons: lit from above, dark rim.
+WOOD_TOP = (236, 188, 120)
+WOOD_BOTTOM = (178, 114, 52)
+RIM = (96, 56, 24)
+INK = (70, 38, 14)
+RED = (176, 30, 24)
+
+
+def wood(x, y):
+    t = max(0.0, min(1.0, y / SIZE))
+    return tuple(round(a + (b - a) * t) for a, b in zip(WOOD_TOP, WOOD_BOTTOM))
 
 
 def inside_circle(x, y, cx, cy, r):
@@ -66,7 +73,7 @@ def layers(sound_on):
         # The topmost shape that covers a sample decides its colour.
         if not inside_circle(x, y, c, c, s * 0.47):
             return None
-        colour = RIM if not inside_circle(x, y, c, c, s * 0.47 - s * 0.045) else CREAM
+        colour = RIM if not inside_circle(x, y, c, c, s * 0.47 - s * 0.045) else wood(x, y)
         if speaker(x, y, s):
             colour = INK
         if sound_on:

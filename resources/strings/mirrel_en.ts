@@ -84,6 +84,10 @@
         <translation>Top 100</translation>
     </message>
     <message>
+        <source>MM/dd/yyyy</source>
+        <translation>MM/dd/yyyy</translation>
+    </message>
+    <message>
         <source>Store</source>
         <translation>Store</translation>
     </message>

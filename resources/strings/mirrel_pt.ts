@@ -84,6 +84,10 @@
         <translation>Top 100</translation>
     </message>
     <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
         <source>Store</source>
         <translation>Loja</translation>
     </message>

@@ -24,11 +24,11 @@ void KVGameKitManager::authenticateLocalPlayer(ViewController* presenter)
 {
     QPointer<ViewController> screen(presenter);
     platform::GameCenterLocalPlayer::localPlayer().setAuthenticateHandler(
-        [this, screen](ViewController* signInView, const std::optional<platform::GameCenterError>&) {
+        [this, screen](platform::GameCenterSignInView* signInView, const std::optional<platform::GameCenterError>&) {
             // The error is not looked at: a player who is not signed in is reason enough.
             if (signInView) {
                 if (screen)
-                    screen->presentViewController(signInView, true);
+                    signInView->presentOver(screen);
             } else if (platform::GameCenterLocalPlayer::localPlayer().isAuthenticated()) {
                 m_gameCenterEnabled = true;
                 m_leaderboardIdentifier = QString::fromLatin1(kLeaderboardIdentifier);

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 KVSoundButton::KVSoundButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -35,7 +37,9 @@ void KVSoundButton::setImage(const QString& name)
 void KVSoundButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
-    setIconSize(event->size());
+    // The image fills the button, square; the size hint does not follow it.
+    const int side = std::min(event->size().width(), event->size().height());
+    setIconSize(QSize(side, side));
 }
 
 void KVSoundButton::btnSoundTouched(QObject*)

@@ -16,6 +16,10 @@ public:
     // "Button_Sound_On" or "Button_Sound_Off": the image shown now.
     QString imageName() const { return m_imageName; }
 
+    // The images are drawn for a 44-point button; the layout may make it larger.
+    QSize sizeHint() const override { return QSize(44, 44); }
+    QSize minimumSizeHint() const override { return QSize(24, 24); }
+
 public slots:
     void btnSoundTouched(QObject* sender = nullptr);
 

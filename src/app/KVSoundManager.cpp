@@ -3,6 +3,7 @@
 #include "platform/Audio.h"
 #include "platform/IniUserDefaults.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 
 #include <system_error>
 #include <thread>
@@ -57,11 +58,16 @@ KVSoundManager::KVSoundManager(std::shared_ptr<UserDefaults> defaults)
     }
 }
 
-KVSoundManager::~KVSoundManager() = default;
+KVSoundManager::~KVSoundManager()
+{
+    // Only a manager made for a test goes away; the shared one observes for good.
+    NotificationCenter::defaultCenter().removeObserver(m_volumeObserver);
+}
 
 void KVSoundManager::observeVolumeNotification()
 {
-    // Waits for the game's notification center: "notificationUpdateVolume" -> updateSoundStatus().
+    m_volumeObserver = NotificationCenter::defaultCenter().addObserver(QStringLiteral("notificationUpdateVolume"),
+                                                                       [this] { updateSoundStatus(); });
 }
 
 float KVSoundManager::level(Pool pool)

@@ -90,4 +90,5 @@ private:
     std::array<int, kPoolCount> m_counters{};
     std::array<int, kPoolCount> m_lastPlayed{-1, -1, -1, -1, -1, -1};
     std::once_flag m_startOnce;
+    int m_volumeObserver = 0;
 };

@@ -9,11 +9,11 @@
 #include "platform/PushChannel.h"
 #include "platform/ServiceCalls.h"
 #include "platform/Storyboard.h"
+#include "platform/WebAddress.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -190,8 +190,7 @@ void Application::updateTitle()
 
 bool Application::canOpenURL(const QUrl& url) const
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return platform::canOpenURL(url);
 }
 
 bool Application::openURL(const QUrl& url)
@@ -200,7 +199,7 @@ bool Application::openURL(const QUrl& url)
         return false;
     if (urlOpener())
         return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
+    return platform::openURL(url);
 }
 
 void Application::setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }

@@ -4,10 +4,10 @@
 #include "platform/Log.h"
 
 #include <QFile>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -163,10 +163,10 @@ void GameCenterLocalPlayer::callHandler()
         return;
     }
     if (!m_declined) {
-        auto* view = new GameCenterSignInViewController;
+        auto* view = new GameCenterSignInView;
         m_signInView = view;
         handler(view, std::nullopt);
-        if (view == m_signInView && !view->presentingViewController()) {
+        if (view == m_signInView && !view->isPresented()) {
             // Nobody showed it: ask again the next time.
             delete view;
         }
@@ -351,44 +351,38 @@ void GameCenterViewController::paintEvent(QPaintEvent*)
 
 // --- Sign-in card ----------------------------------------------------------------
 
-GameCenterSignInViewController::GameCenterSignInViewController(QWidget* parent)
-    : ViewController(parent)
+GameCenterSignInView::GameCenterSignInView(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("gameCenterSignIn"));
-    // The screen below stays in sight behind a dimmed veil.
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_StyledBackground, false);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("card"));
-    card->setFixedWidth(300);
-    card->setStyleSheet(QStringLiteral(
-        "#card { background: white; border-radius: 14px; }"
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(300);
+    setStyleSheet(QStringLiteral(
         "QLabel { color: #222; }"
-        "QLineEdit { padding: 6px; border: 1px solid #bbb; border-radius: 6px; }"
-        "QPushButton { padding: 6px 14px; border-radius: 6px; border: 1px solid #4a6fa5; }"
+        "QLineEdit { padding: 6px; border: 1px solid #bbb; border-radius: 6px; background: white; color: #222; }"
+        "QPushButton { padding: 6px 14px; border-radius: 6px; border: 1px solid #4a6fa5; background: white;"
+        " color: #4a6fa5; }"
         "QPushButton#signInButton { background: #4a6fa5; color: white; font-weight: bold; }"
         "QPushButton#signInButton:disabled { background: #a9b9d3; }"));
-    auto* layout = new QVBoxLayout(card);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
-    auto* title = new QLabel(QStringLiteral("Game Center"), card);
+    auto* title = new QLabel(QStringLiteral("Game Center"), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(QStringLiteral("Sign in to keep your scores on this computer's leaderboard."), card);
+    auto* text = new QLabel(QStringLiteral("Sign in to keep your scores on this computer's leaderboard."), this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    m_alias = new QLineEdit(card);
+    m_alias = new QLineEdit(this);
     m_alias->setObjectName(QStringLiteral("aliasField"));
     m_alias->setPlaceholderText(QStringLiteral("Player name"));
     m_alias->setMaxLength(kAliasMaxLength);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), card);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_signIn = new QPushButton(QStringLiteral("Sign In"), card);
+    m_signIn = new QPushButton(QStringLiteral("Sign In"), this);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setEnabled(false);
     buttons->addWidget(cancel);
@@ -397,7 +391,6 @@ GameCenterSignInViewController::GameCenterSignInViewController(QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(m_alias);
     layout->addLayout(buttons);
-    outer->addWidget(card, 0, Qt::AlignCenter);
 
     connect(m_alias, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_signIn->setEnabled(!cleanAlias(t).isEmpty()); });
@@ -409,28 +402,63 @@ GameCenterSignInViewController::GameCenterSignInViewController(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
 }
 
-void GameCenterSignInViewController::finish(bool signIn)
+void GameCenterSignInView::presentOver(QWidget* presenter)
+{
+    if (!presenter || m_presented)
+        return;
+    m_presenter = presenter;
+    m_presented = true;
+    setParent(presenter);
+    presenter->installEventFilter(this);
+    // A margin of wood shows around it even on the narrowest screen.
+    setFixedWidth(std::clamp(presenter->width() - 40, 200, 300));
+    adjustSize();
+    centre();
+    show();
+    raise();
+}
+
+void GameCenterSignInView::centre()
+{
+    if (m_presenter)
+        move((m_presenter->width() - width()) / 2, (m_presenter->height() - height()) / 2);
+}
+
+bool GameCenterSignInView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_presenter && event->type() == QEvent::Resize)
+        centre();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GameCenterSignInView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        finish(false);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void GameCenterSignInView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+void GameCenterSignInView::finish(bool signIn)
 {
     if (m_answered)
         return;
     m_answered = true;
     const QString alias = m_alias->text();
-    auto answer = [signIn, alias] {
-        if (signIn)
-            GameCenterLocalPlayer::localPlayer().signIn(alias);
-        else
-            GameCenterLocalPlayer::localPlayer().cancelSignIn();
-    };
-    if (presentingViewController())
-        dismissViewControllerAnimated(true, answer);
+    close();
+    if (signIn)
+        GameCenterLocalPlayer::localPlayer().signIn(alias);
     else
-        answer();
-}
-
-void GameCenterSignInViewController::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 140));
+        GameCenterLocalPlayer::localPlayer().cancelSignIn();
 }
 
 } // namespace platform

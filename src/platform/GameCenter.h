@@ -27,13 +27,13 @@ struct GameCenterError {
     QVariantMap userInfo;
 };
 
-class GameCenterSignInViewController;
+class GameCenterSignInView;
 
 class GameCenterLocalPlayer {
 public:
     // Called with a sign-in view to present (or none) and an error (or none).
     using AuthenticateHandler =
-        std::function<void(ViewController* signInView, const std::optional<GameCenterError>& error)>;
+        std::function<void(GameCenterSignInView* signInView, const std::optional<GameCenterError>& error)>;
 
     static GameCenterLocalPlayer& localPlayer();
 
@@ -63,7 +63,7 @@ private:
     QString m_alias;
     QString m_playerID;
     bool m_declined = false;
-    QPointer<GameCenterSignInViewController> m_signInView;
+    QPointer<GameCenterSignInView> m_signInView;
 };
 
 struct LeaderboardEntry {
@@ -137,20 +137,33 @@ private:
     QPushButton* m_done = nullptr;
 };
 
-// The sign-in card, shown over the screen that presents it.
-class GameCenterSignInViewController : public ViewController {
+// The sign-in card, laid over the screen that presents it. It holds nothing up:
+// the screen's own buttons around it keep working, the keyboard stays where it
+// was until the player clicks into the card, and it goes under any screen
+// presented later, like the screen it lies on.
+class GameCenterSignInView : public QWidget {
     Q_OBJECT
 public:
-    explicit GameCenterSignInViewController(QWidget* parent = nullptr);
+    explicit GameCenterSignInView(QWidget* parent = nullptr);
+
+    // Shows the card centred over `presenter`.
+    void presentOver(QWidget* presenter);
+    QWidget* presenter() const { return m_presenter; }
+    bool isPresented() const { return m_presented; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void finish(bool signIn);
+    void centre();
 
     QLineEdit* m_alias = nullptr;
     QPushButton* m_signIn = nullptr;
+    QPointer<QWidget> m_presenter;
+    bool m_presented = false;
     bool m_answered = false;
 };
 

@@ -89,6 +89,7 @@ void KVAboutViewController::btnRateTouched(QObject*)
 {
     KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Rate"));
     KVSoundManager::shared().playMenu();
+    // Rate now: the rating prompt takes the player to the game's page in the store.
     rateNow();
 }
 
@@ -130,5 +131,6 @@ void KVAboutViewController::productViewControllerDidFinish(StoreProductSheet* sh
 
 void KVAboutViewController::rateNow()
 {
+    // Notes this version as rated and goes straight to the game's page, no question asked.
     platform::RatingPrompt::sharedInstance().rateApp();
 }

@@ -33,10 +33,19 @@ protected:
         window.setRootViewController(menu);
     }
 
+    // The open sign-in card, if any.
+    platform::GameCenterSignInView* signInView() const
+    {
+        for (auto* view : window.findChildren<platform::GameCenterSignInView*>())
+            if (!view->isHidden())
+                return view;
+        return nullptr;
+    }
+
     void signInThroughTheView(const QString& alias)
     {
-        ViewController* view = window.topViewController();
-        ASSERT_EQ(view->objectName(), "gameCenterSignIn");
+        auto* view = signInView();
+        ASSERT_TRUE(view);
         view->findChild<QLineEdit*>("aliasField")->setText(alias);
         view->findChild<QPushButton*>("signInButton")->click();
         pump();
@@ -51,13 +60,16 @@ TEST_F(GameCenter, TheFirstSignInShowsAViewAndEnablesReports)
     KVGameKitManager manager;
     manager.authenticateLocalPlayer(menu);
     pump();
-    // The view is up; nothing has changed yet.
-    EXPECT_EQ(menu->presentedViewController(), window.topViewController());
+    // The card is up over the menu, which can still present screens; nothing has changed yet.
+    ASSERT_TRUE(signInView());
+    EXPECT_EQ(signInView()->presenter(), menu);
+    EXPECT_EQ(signInView()->parentWidget(), menu);
+    EXPECT_EQ(window.topViewController(), menu);
     EXPECT_FALSE(manager.gameCenterEnabled());
     EXPECT_TRUE(manager.leaderboardIdentifier().isEmpty());
 
     signInThroughTheView("  Ana\n ");
-    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_FALSE(signInView());
     EXPECT_TRUE(manager.gameCenterEnabled());
     EXPECT_EQ(manager.leaderboardIdentifier(), "grp.galdrent.Mirrel.Classic");
     EXPECT_EQ(GameCenterLocalPlayer::localPlayer().alias(), "Ana");
@@ -67,7 +79,7 @@ TEST_F(GameCenter, TheFirstSignInShowsAViewAndEnablesReports)
     KVGameKitManager nextRun;
     nextRun.authenticateLocalPlayer(menu);
     pump();
-    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_FALSE(signInView());
     EXPECT_TRUE(nextRun.gameCenterEnabled());
 }
 
@@ -76,7 +88,8 @@ TEST_F(GameCenter, AScoreOfAMatchPlayedSignedOutIsNeverReported)
     KVGameKitManager manager;
     manager.authenticateLocalPlayer(menu);
     pump();
-    window.topViewController()->findChild<QPushButton*>("cancelButton")->click();
+    ASSERT_TRUE(signInView());
+    signInView()->findChild<QPushButton*>("cancelButton")->click();
     pump();
     EXPECT_FALSE(manager.gameCenterEnabled());
     manager.reportScore(500);
@@ -85,7 +98,7 @@ TEST_F(GameCenter, AScoreOfAMatchPlayedSignedOutIsNeverReported)
     // Asked again, the player is not shown the view again in this run.
     manager.authenticateLocalPlayer(menu);
     pump();
-    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_FALSE(signInView());
 
     GameCenterLocalPlayer::localPlayer().signIn("Ana");
     pump();
@@ -137,8 +150,9 @@ TEST_F(GameCenter, TheScreenThatAskedLastPresentsTheSignInView)
     auto* secondMenu = ranking; // the menu coming into view again, in another instance
     manager.authenticateLocalPlayer(secondMenu);
     pump();
-    ASSERT_TRUE(secondMenu->presentedViewController());
-    EXPECT_EQ(secondMenu->presentedViewController()->objectName(), "gameCenterSignIn");
+    ASSERT_TRUE(signInView());
+    EXPECT_EQ(signInView()->presenter(), secondMenu);
+    EXPECT_EQ(window.findChildren<platform::GameCenterSignInView*>().size(), 1);
 }
 
 TEST_F(GameCenter, TheLeaderboardListsTheBestHundredFirstWithNamesAsTyped)

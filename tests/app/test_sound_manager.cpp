@@ -3,9 +3,12 @@
 #include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/IniUserDefaults.h"
+#include "platform/NotificationCenter.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -187,6 +190,19 @@ TEST_F(SoundManager, MutingWhileSoundingKeepsEverythingRunningAtVolumeZero)
     EXPECT_EQ(manager.playerMainSound()->playCount(), 1) << "the music is never restarted";
 }
 
+TEST_F(SoundManager, TheVolumeNotificationAppliesTheCurrentSwitch)
+{
+    KVSoundManager manager(defaults);
+    manager.startMainSound();
+    // The plain setter applies nothing by itself...
+    manager.setSoundStatus(false);
+    EXPECT_EQ(manager.playerMainSound()->mixerVolume(), mixerLevel(0.3f));
+    // ...the notification does, to every player.
+    NotificationCenter::defaultCenter().postNotificationName("notificationUpdateVolume");
+    EXPECT_EQ(manager.playerMainSound()->mixerVolume(), 0);
+    EXPECT_EQ(manager.players(Pool::Erro)[4]->mixerVolume(), 0);
+}
+
 TEST_F(SoundManager, StartingAgainCreatesNothingAndLeavesTheMusicAlone)
 {
     KVSoundManager manager(defaults);
@@ -229,6 +245,20 @@ TEST_F(SoundButton, ShowsTheSwitchAsItWasWhenMade)
     EXPECT_EQ(off.tag(), 0);
     EXPECT_EQ(off.imageName(), "Button_Sound_Off");
     EXPECT_EQ(on.imageName(), "Button_Sound_On") << "a button is not refreshed from elsewhere";
+}
+
+TEST_F(SoundButton, KeepsItsSizeInALayoutAndItsImageFillsIt)
+{
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    auto* button = new KVSoundButton(&screen);
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    screen.resize(300, 300);
+    screen.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(button->size(), QSize(44, 44));
+    EXPECT_EQ(button->iconSize(), QSize(44, 44));
 }
 
 TEST_F(SoundButton, EachButtonFlipsFromItsOwnTag)

@@ -1,7 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/KVBannerView.h"
-#include "app/KVGameKitManager.h"
+#include "platform/GameCenter.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -54,14 +54,15 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     EXPECT_EQ(ranking->modalTransitionStyle(), ViewController::TransitionStyle::CrossDissolve);
     EXPECT_EQ(ranking->btnBack()->text(), QStringLiteral("Back to Menu"));
     EXPECT_EQ(ranking->btnGameCenter()->text(), QStringLiteral("Game Center"));
-    // The leaderboard opens over the ranking even with nobody signed in; closing it
-    // leaves the ranking in place.
+    // The leaderboard opens over the ranking even with nobody signed in; the ranking stays.
     ranking->btnGameCenter()->click();
     QApplication::processEvents();
+    EXPECT_FALSE(ranking->isHidden());
+    // Its Done button brings the ranking back.
     auto* leaderboard = qobject_cast<platform::GameCenterViewController*>(top());
     ASSERT_NE(leaderboard, nullptr);
     EXPECT_EQ(leaderboard->presentingViewController(), ranking);
-    KVGameKitManager::shared().gameCenterViewControllerDidFinish(leaderboard);
+    leaderboard->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), ranking);
     ranking->btnBack()->click();
