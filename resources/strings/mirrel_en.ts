@@ -115,5 +115,9 @@
         <source>Games for the whole family, from the makers of Mirrel.</source>
         <translation>Games for the whole family, from the makers of Mirrel.</translation>
     </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>MM/dd/yyyy</translation>
+    </message>
 </context>
 </TS>

@@ -115,5 +115,9 @@
         <source>Games for the whole family, from the makers of Mirrel.</source>
         <translation>Jogos para toda a família, dos criadores de Mirrel.</translation>
     </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
 </context>
 </TS>
