@@ -100,8 +100,11 @@ void KVEndViewController::viewDidAppear(bool animated)
         KVSoundManager::shared().playPalmas();
         const QString name = ui->textName->text();
         if (name == platform::localized("Put your name here") || name.isEmpty()) {
-            if (ui->textName->isVisibleTo(this) && ui->textName->isEnabled())
+            if (ui->textName->isVisibleTo(this) && ui->textName->isEnabled()) {
                 ui->textName->setFocus(Qt::OtherFocusReason);
+                // The placeholder is there to be typed over, not edited.
+                ui->textName->selectAll();
+            }
         } else {
             scrollRankingToIndex(store.currentIndex());
         }

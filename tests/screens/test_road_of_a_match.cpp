@@ -1,0 +1,188 @@
+// A whole evening at the table, played through the real screens: from the menu
+// into a match, picks and a miss, a pause, the clock running out, a new record
+// named by the player, a restart and the way back to the menu.
+#include "ScreensFixture.h"
+
+#include "../game/mouse_support.h"
+#include "app/KVInterstitialManager.h"
+#include "game/KVGameViewController.h"
+#include "game/KVPegaVaretasView.h"
+#include "game/KVStickItem.h"
+#include "platform/AdNetwork.h"
+#include "platform/TableView.h"
+#include "records/CellRanking.h"
+#include "records/KVTableRankingView.h"
+#include "records/rules/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
+#include "screens/KVMainViewController.h"
+#include "screens/KVPauseViewController.h"
+#include "screens/KVTextFieldRound.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+void pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+class RoadOfAMatch : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        KVGameViewController::setFadeMilliseconds(0);
+        platform::setAdLoadDelayMilliseconds(0);
+        platform::TableView::setScrollAnimationMilliseconds(0);
+        KVInterstitialManager::shared().setHasAvailableAds(false);
+    }
+    void TearDown() override
+    {
+        KVGameViewController::setFadeMilliseconds(600);
+        ScreensTest::TearDown();
+    }
+
+    KVPegaVaretasView* field() const { return game->pegaVaretasGame(); }
+
+    // A point of the field where a click lands on `stick` and on no stick above it.
+    std::optional<QPoint> clickablePointOf(const KVStick& stick) const
+    {
+        const double step = stick.length / 40.0;
+        for (int i = -19; i <= 19; ++i) {
+            const QPointF p(stick.center.x + i * step * std::cos(stick.angle),
+                            stick.center.y + i * step * std::sin(stick.angle));
+            const QPoint at = field()->mapFromScene(p);
+            const KVStickItem* hit = field()->stickAt(field()->mapToScene(at));
+            if (field()->viewport()->rect().contains(at) && hit && hit->tag() == stick.tag)
+                return at;
+        }
+        return std::nullopt;
+    }
+
+    void click(const KVStick& stick)
+    {
+        const std::optional<QPoint> at = clickablePointOf(stick);
+        ASSERT_TRUE(at.has_value()) << "stick " << stick.tag << " cannot be reached";
+        mouseClick(field()->viewport(), *at);
+    }
+
+    // A stick held down by one above it that a click can still reach.
+    std::optional<KVStick> heldStick() const
+    {
+        const auto& sticks = field()->arrayBotoes();
+        for (const KVStick& stick : sticks) {
+            const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const KVStick& above) {
+                return above.tag > stick.tag && field()->verificaIntersecsao_and(above, stick);
+            });
+            if (held && clickablePointOf(stick))
+                return stick;
+        }
+        return std::nullopt;
+    }
+
+    KVMainViewController* menu = nullptr;
+    KVGameViewController* game = nullptr;
+};
+
+TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
+{
+    // Menu -> Play -> Start.
+    menu = qobject_cast<KVMainViewController*>(startGame());
+    ASSERT_NE(menu, nullptr);
+    menu->btnPlay()->click();
+    game = qobject_cast<KVGameViewController*>(top());
+    ASSERT_NE(game, nullptr);
+    game->btnStart()->click();
+    ASSERT_EQ(field()->arrayBotoes().size(), 71u);
+    EXPECT_TRUE(field()->canPlay());
+
+    // A pick: the topmost stick always comes away.
+    const KVStick topmost = field()->arrayBotoes().back();
+    click(topmost);
+    ASSERT_EQ(field()->arrayBotoes().size(), 70u);
+    const int32_t scored = game->SCORE();
+    EXPECT_GT(scored, 0);
+    EXPECT_EQ(game->labelScore()->text(), QString::number(scored));
+
+    // A miss: a held stick stays and costs its seconds.
+    const std::optional<KVStick> held = heldStick();
+    ASSERT_TRUE(held.has_value());
+    const int32_t before = game->TEMPO_RESTANTE();
+    click(*held);
+    EXPECT_EQ(field()->arrayBotoes().size(), 70u);
+    EXPECT_LT(game->TEMPO_RESTANTE(), before);
+
+    // Pause, then resume with the same board.
+    game->btnPause()->click();
+    auto* pause = qobject_cast<KVPauseViewController*>(top());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(field()->canPlay());
+    pause->resumeButton()->click();
+    pump();
+    ASSERT_EQ(top(), game);
+    EXPECT_TRUE(field()->canPlay());
+    EXPECT_EQ(field()->arrayBotoes().size(), 70u);
+
+    // The clock runs out; the record is made and the end screen greets it.
+    while (!game->GAMEOVER())
+        game->onTimer();
+    EXPECT_EQ(game->labelTime()->text(), "0");
+    pump();
+    auto* end = qobject_cast<KVEndViewController*>(top());
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(field()->arrayBotoes().empty());
+    EXPECT_EQ(end->labelGameOver()->text(), "Congratulations");
+    EXPECT_EQ(end->labelScore()->text(), QString::number(scored));
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    ASSERT_TRUE(store.currentRecorde());
+    ASSERT_NE(store.currentClassico(), nullptr);
+    EXPECT_EQ(store.currentClassico()->cRecorde(), scored);
+
+    // The name field asks for a name; the player types one and presses Return.
+    EXPECT_TRUE(end->textName()->hasFocus());
+    const QString name = QStringLiteral("Ana <b>&</b> 🎲");
+    QTest::keyClicks(end->textName(), QStringLiteral("Ana <b>&</b> "));
+    // Beyond Latin-1 a keyboard sends the text itself.
+    QKeyEvent dice(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("🎲"));
+    QApplication::sendEvent(end->textName(), &dice);
+    QTest::keyClick(end->textName(), Qt::Key_Return);
+    pump();
+    EXPECT_EQ(store.currentClassico()->cNome(), name);
+    EXPECT_EQ(store.defaultUserName(), name);
+    auto* cell = qobject_cast<CellRanking*>(end->tabela()->cellForRowAtIndexPath({0, store.currentIndex()}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->labelName()->text(), name);
+    EXPECT_EQ(cell->labelName()->textFormat(), Qt::PlainText);
+
+    // Restart: no advertisement the first time, a fresh match at once.
+    end->btnRestart()->click();
+    pump();
+    ASSERT_EQ(top(), game);
+    EXPECT_FALSE(game->GAMEOVER());
+    EXPECT_TRUE(field()->canPlay());
+    EXPECT_EQ(field()->arrayBotoes().size(), 71u);
+    EXPECT_EQ(game->SCORE(), 0);
+    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+
+    // Pause -> Menu: the match is left without a record and the menu is back.
+    const int records = static_cast<int>(store.arrayRecordes().size());
+    game->btnPause()->click();
+    pause = qobject_cast<KVPauseViewController*>(top());
+    ASSERT_NE(pause, nullptr);
+    QPointer<QTimer> clock = game->timer();
+    pause->menuButton()->click();
+    pump();
+    EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(clock.isNull() || !clock->isActive());
+    EXPECT_EQ(static_cast<int>(store.arrayRecordes().size()), records);
+}
+
+} // namespace
