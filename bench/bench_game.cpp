@@ -74,6 +74,7 @@ BENCHMARK(BM_PickWorstCase);
 
 #include "game/KVGlowLabel.h"
 #include "game/KVPegaVaretasView.h"
+#include "game/KVStickItem.h"
 #include "platform/Device.h"
 
 #include <QImage>
@@ -103,7 +104,9 @@ struct FieldScene {
             labels.append(label);
         }
         frame.fill(Qt::transparent);
-        field.QWidget::render(&frame);  // warms the caches: background, label glows
+        field.QWidget::render(&frame);  // warms the caches: background, label glows, turned sticks
+        KVStickItem::turnWaitingSticks();
+        field.QWidget::render(&frame);
     }
 
     QRegion labelRegion() const
@@ -126,6 +129,33 @@ void BM_FieldFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of a board never seen before: its sticks are drawn turned on the
+// fly, and their smooth turning waits for the following passes of the event loop.
+void BM_FieldFirstFrame(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        KVStickItem::clearTurnedSticks();
+        scene.field.QWidget::render(&scene.frame);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_FieldFirstFrame)->Unit(benchmark::kMillisecond);
+
+// All the smooth turning a board never seen before asks for, spread over later passes.
+void BM_FieldTurnBoard(benchmark::State& state)
+{
+    FieldScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KVStickItem::clearTurnedSticks();
+        scene.field.QWidget::render(&scene.frame);
+        state.ResumeTiming();
+        KVStickItem::turnWaitingSticks();
+    }
+}
+BENCHMARK(BM_FieldTurnBoard)->Unit(benchmark::kMillisecond);
 
 // Only the labels moved: the areas they covered before and after are drawn again,
 // each rectangle on its own. (Drawing them as one many-sided region costs more than

@@ -84,6 +84,10 @@
         <translation>Top 100</translation>
     </message>
     <message>
+        <source>MM/dd/yyyy</source>
+        <translation>MM/dd/yyyy</translation>
+    </message>
+    <message>
         <source>Store</source>
         <translation>Store</translation>
     </message>
@@ -110,6 +114,10 @@
     <message>
         <source>Games for the whole family, from the makers of Mirrel.</source>
         <translation>Games for the whole family, from the makers of Mirrel.</translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>MM/dd/yyyy</translation>
     </message>
 </context>
 </TS>

@@ -84,6 +84,10 @@
         <translation>Top 100</translation>
     </message>
     <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
         <source>Store</source>
         <translation>Loja</translation>
     </message>
@@ -110,6 +114,10 @@
     <message>
         <source>Games for the whole family, from the makers of Mirrel.</source>
         <translation>Jogos para toda a família, dos criadores de Mirrel.</translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,11 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
         return m_persistentStoreCoordinator;
 
     platform::log(QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
+    if (error.busy) {
+        // Another copy of the game holds the file; it is sound, so it stays where it is.
+        platform::log(QStringLiteral("The records store is in use elsewhere; records of this session will not be kept"));
+        return m_persistentStoreCoordinator;
+    }
     // The player's records may still be rescued from the file, so it is kept
     // under another name, and the game goes on with a fresh store.
     const QString kept = platform::PersistentStoreCoordinator::moveStoreAside(storePath);

@@ -5,16 +5,14 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "platform/Application.h"
+#include "platform/Window.h"
 #include "records/rules/ObjectModel.h"
 
 namespace platform {
 class ManagedObjectContext;
 class PersistentStoreCoordinator;
 }
-
-#include "platform/Application.h"
-
-#include "platform/Window.h"
 
 // The application's delegate: start-up and application events, and the records
 // store's stack, made once on first use.

@@ -5,7 +5,9 @@
 #include "platform/CloudBackend.h"
 #include "platform/Config.h"
 #include "platform/CrashReporter.h"
+#include "platform/ConversionReporter.h"
 #include "platform/RatingPrompt.h"
+#include "platform/SocialClient.h"
 #include "platform/Window.h"
 
 using platform::configValue;

@@ -8,20 +8,19 @@
 #include "game/KVPegaVaretasView.h"
 #include "game/KVStickItem.h"
 #include "game/KVViewAdditions.h"
-#include "platform/Config.h"
+#include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
+#include "records/rules/KVCoreDataManager.h"
 #include "ui_KVGameViewController.h"
 
-#if __has_include("records/KVCoreDataManager.h")
-#include "records/KVCoreDataManager.h"
-#define MIRREL_HAS_RECORDS_STORE 1
-#endif
-
+#include <QIcon>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +46,12 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     // The captions show what is going on; touches go to the sticks beneath them.
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
+    if (!pause.isNull()) {
+        ui->btnPause->setIcon(QIcon(pause));
+        ui->btnPause->setIconSize(QSize(32, 32));
+        ui->btnPause->setText(QString());
+    }
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
     connect(ui->btnPause, &QPushButton::clicked, this, [this] { btnPauseTouched(); });
 }
@@ -98,6 +103,7 @@ void KVGameViewController::viewDidAppear(bool animated)
     KVViewController::viewDidAppear(animated);
     if (m_returnToMenu) {
         m_returnToMenu = false;
+        m_pendingScreen.clear();
         m_timer->stop();
         dismissViewControllerAnimated(true);
     }
@@ -109,11 +115,16 @@ void KVGameViewController::viewDidAppear(bool animated)
     }
     if (m_returnToRefresh) {
         m_returnToRefresh = false;
+        m_pendingScreen.clear();
         iniciarPartida();
     }
-    const QString unit = Device::isPhone() ? platform::configValue(QStringLiteral("ads"), QStringLiteral("gameBannerPhone"))
-                                           : platform::configValue(QStringLiteral("ads"), QStringLiteral("gameBannerTablet"));
-    ui->bannerView->requestBanner_target(unit, this);
+    // The match ended while the pause screen was open: its end screen comes now,
+    // unless the player left or started the next match meanwhile.
+    if (!m_pendingScreen.isEmpty() && presentingViewController() && GAMEOVER()) {
+        const QString identifier = std::exchange(m_pendingScreen, QString());
+        KVAdditions::presentViewControllerWithIdentifier(this, identifier);
+    }
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVGameViewController")), this);
 }
 
 void KVGameViewController::btnStartTouched()
@@ -262,14 +273,16 @@ void KVGameViewController::ga_trackEventWith_action_label_value(const QString& c
 
 void KVGameViewController::newClassicoWithScore(int32_t score)
 {
-#ifdef MIRREL_HAS_RECORDS_STORE
     KVCoreDataManager::shared().newClassicoWithScore(score);
-#else
-    Q_UNUSED(score);
-#endif
 }
 
 void KVGameViewController::presentViewControllerWithIdentifier(const QString& identifier)
 {
+    // One screen at a time lies over the game: a screen asked for while the pause
+    // screen is open waits until the game is back in view.
+    if (presentedViewController()) {
+        m_pendingScreen = identifier;
+        return;
+    }
     KVAdditions::presentViewControllerWithIdentifier(this, identifier);
 }

@@ -109,4 +109,6 @@ private:
     bool m_returnToMenu = false;
     bool m_returnToRefresh = false;
     bool m_returnToContinue = false;
+    // A screen the match asked for while another screen lay over this one.
+    QString m_pendingScreen;
 };

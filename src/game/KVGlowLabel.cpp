@@ -173,7 +173,7 @@ void KVGlowLabel::render()
         for (int y = 0; y < halo.height(); ++y) {
             uchar* row = halo.scanLine(y);
             for (int x = 0; x < halo.width(); ++x)
-                row[x] = static_cast<uchar>(std::min(255, row[x] * 4));
+                row[x] = static_cast<uchar>(std::min(255, row[x] * 2));
         }
         p.drawImage(0, 0, tinted(halo, m_glowColor));
     }

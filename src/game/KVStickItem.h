@@ -27,6 +27,14 @@ public:
     qreal dealtRotation() const { return m_dealtRotation; }
     bool hasImage() const { return !m_image.isNull(); }
 
+    // Forgets the sticks turned so far (benchmarks measure a board never seen before).
+    static void clearTurnedSticks();
+    // Turns every stick still waiting for its turn now, rather than a few per pass
+    // of the event loop.
+    static void turnWaitingSticks();
+    // Draws this stick turned to its dealt angle, smoothed, for every later frame.
+    void turnNow();
+
     // The wobble that is running, so a new one can take its place.
     QAbstractAnimation* wobble() const { return m_wobble; }
     void setWobble(QAbstractAnimation* animation) { m_wobble = animation; }
@@ -37,4 +45,8 @@ private:
     QPixmap m_image;
     qreal m_dealtRotation;
     QPointer<QAbstractAnimation> m_wobble;
+    QString m_turnKey;
+    bool m_turnWaiting = false;
+
+    void waitForTurn();
 };

@@ -19,6 +19,8 @@ std::terminate_handler previousTerminate = nullptr;
 // about to end and the queue would be lost.
 void reportUncaughtException()
 {
+    // What is queued would die with the process.
+    AnalyticsClient::sharedInstance().dispatch();
     QString what = QStringLiteral("unknown exception");
     if (std::exception_ptr e = std::current_exception()) {
         try {
@@ -32,9 +34,11 @@ void reportUncaughtException()
                     {QStringLiteral("description"), what.left(200)},
                     {QStringLiteral("fatal"), true},
                     {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
-    QFile file(AnalyticsClient::hitsFile());
-    if (file.open(QIODevice::Append))
-        file.write(QJsonDocument(hit).toJson(QJsonDocument::Compact) + '\n');
+    {
+        QFile file(AnalyticsClient::hitsFile());
+        if (file.open(QIODevice::Append))
+            file.write(QJsonDocument(hit).toJson(QJsonDocument::Compact) + '\n');
+    } // closed, so written, before the process goes
     if (previousTerminate)
         previousTerminate();
     std::abort();

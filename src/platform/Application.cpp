@@ -9,11 +9,11 @@
 #include "platform/PushChannel.h"
 #include "platform/ServiceCalls.h"
 #include "platform/Storyboard.h"
+#include "platform/WebAddress.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -190,8 +190,7 @@ void Application::updateTitle()
 
 bool Application::canOpenURL(const QUrl& url) const
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return platform::canOpenURL(url);
 }
 
 bool Application::openURL(const QUrl& url)
@@ -200,7 +199,7 @@ bool Application::openURL(const QUrl& url)
         return false;
     if (urlOpener())
         return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
+    return platform::openURL(url);
 }
 
 void Application::setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }
@@ -344,34 +343,21 @@ constexpr auto kUsage =
 // Room for the window's frame and title bar, which the available geometry does not hold.
 constexpr int kFrameAllowance = 48;
 
-// When the idiom's screen does not fit the desktop, start again once with Qt
-// scaling everything down; only a fresh process can take a new scale factor.
-void fitToDesktop(char** argv)
+// The window has the idiom's screen size unless the desktop is smaller; then it
+// shrinks to what the desktop has room for and the screens' layouts take up the
+// difference (the stick field deals over whatever table it is given). Scaling
+// the whole window down is not an option: Qt 6.4 on X11 sizes the window for a
+// scale factor below 1 but paints it unscaled.
+QSize windowSizeForDesktop()
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    if (!qEnvironmentVariableIsEmpty("MIRREL_FITTED"))
-        return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
     const QSize wanted = Device::screenSize();
-    const double fx = double(available.width()) / wanted.width();
-    const double fy = double(available.height() - kFrameAllowance) / wanted.height();
-    const double factor = qMin(fx, fy);
-    if (factor >= 1.0 || factor <= 0.1)
-        return;
-    bool ok = false;
-    double existing = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (!ok || existing <= 0)
-        existing = 1.0;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(existing * factor, 'f', 3));
-    qputenv("MIRREL_FITTED", "1");
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    ::execv(self.constData(), argv);
-    log(QStringLiteral("Cannot restart scaled to the desktop; the window may not fit"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString platform = QGuiApplication::platformName();
+    if (!screen || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return wanted;
+    const QRect available = screen->availableGeometry();
+    const QSize room(available.width(), available.height() - kFrameAllowance);
+    return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
 }
 
 void installFonts()
@@ -404,10 +390,6 @@ std::optional<QVariantMap> readPushFile(const QString& path)
 
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
 {
-    // Qt takes its own arguments out of argv; a restart needs them all.
-    std::vector<char*> originalArgv(argv, argv + argc);
-    originalArgv.push_back(nullptr);
-
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirrel"));
@@ -434,7 +416,6 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     if (cl.fromReminder)
         launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
 
-    fitToDesktop(originalArgv.data());
     installTranslations();
     installFonts();
 
@@ -442,8 +423,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     application.setDelegate(&delegate);
 
     Window window;
-    window.resize(Device::screenSize());
-    window.setFixedSize(Device::screenSize());
+    window.setFixedSize(windowSizeForDesktop());
     application.setWindow(&window);
 
     PushChannel pushes;

@@ -1,6 +1,7 @@
 #include "platform/CloudBackend.h"
 
 #include "platform/Application.h"
+#include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
@@ -16,7 +17,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
-#include <SDL_mixer.h>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -29,32 +30,18 @@ std::function<void(const QString&)>& soundPlayer()
     return player;
 }
 
-// The sound manager owns the mixer; a push sound plays only when it is open.
 void playDefault(const QString& path)
 {
     if (path.isEmpty()) {
-        QApplication::beep();
+        QApplication::beep(); // the desktop's stand-in for a vibration
         return;
     }
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0)
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    static QHash<QString, Mix_Chunk*> chunks; // kept: a chunk must outlive its playing
-    Mix_Chunk*& chunk = chunks[path];
-    if (!chunk) {
-        const QByteArray bytes = file.readAll();
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
-        if (!chunk) {
-            log(QStringLiteral("Push sound cannot be played: %1").arg(QString::fromUtf8(Mix_GetError())));
-            chunks.remove(path);
-            return;
-        }
-    }
-    Mix_PlayChannel(-1, chunk, 0);
+    // Kept: a player stops sounding when it goes.
+    static QHash<QString, std::shared_ptr<AudioPlayer>> players;
+    std::shared_ptr<AudioPlayer>& player = players[path];
+    if (!player)
+        player = std::make_shared<AudioPlayer>(path, AudioPlayer::Kind::Effect);
+    player->play();
 }
 
 // A bundled sound by the name a payload gives; empty for none, the default sound

@@ -17,9 +17,12 @@ QString quoted(const QString& identifier)
 
 ContextError sqlError(const QString& what, const QSqlError& error)
 {
+    // SQLITE_BUSY and SQLITE_LOCKED, with their extended forms.
+    const int code = error.nativeErrorCode().toInt();
     return ContextError{what + QStringLiteral(": ") + error.text(),
                         QStringLiteral("driver: %1; database: %2; code: %3")
-                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode())};
+                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
+                        (code & 0xff) == 5 || (code & 0xff) == 6};
 }
 
 QVariant fromColumn(const QVariant& column, AttributeType type)
@@ -113,6 +116,8 @@ void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<Persist
     closeConnection();
     m_coordinator = std::move(coordinator);
     m_connectionError = ContextError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
+    if (m_coordinator && !m_coordinator->hasStore())
+        m_connectionError.details = QStringLiteral("the store file could not be opened");
     if (!m_coordinator || !m_coordinator->hasStore())
         return;
     const QString name = uniqueConnectionName("context");

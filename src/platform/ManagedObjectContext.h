@@ -37,7 +37,7 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
     QString m_connectionName;
-    ContextError m_connectionError;
+    ContextError m_connectionError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
     QHash<QString, QHash<qint64, ManagedObjectPtr>> m_registered; // by entity, by row
     QList<ManagedObjectPtr> m_inserted;
     QList<ManagedObjectPtr> m_deleted;

@@ -35,9 +35,12 @@ QString quoted(const QString& identifier)
 
 ContextError sqlError(const QString& what, const QSqlError& error)
 {
+    // SQLITE_BUSY and SQLITE_LOCKED, with their extended forms.
+    const int code = error.nativeErrorCode().toInt();
     return ContextError{what + QStringLiteral(": ") + error.text(),
                         QStringLiteral("driver: %1; database: %2; code: %3")
-                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode())};
+                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
+                        (code & 0xff) == 5 || (code & 0xff) == 6};
 }
 
 // Runs one statement, or fills `error`.
@@ -147,8 +150,9 @@ QSqlDatabase PersistentStoreCoordinator::openConnection(const QString& connectio
     // Every save that has answered must survive the process being killed, so the
     // journal is written ahead and synced in full on each commit.
     QSqlQuery query(db);
-    for (const char* pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA synchronous = FULL"}) {
-        if (!run(query, QString::fromLatin1(pragma), error)) {
+    for (const QString& pragma : {QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs),
+                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
+        if (!run(query, pragma, error)) {
             db.close();
             return db;
         }
@@ -178,7 +182,9 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                 *error = sqlError(QStringLiteral("Cannot open the store %1").arg(path), db.lastError());
         } else {
             QSqlQuery query(db);
-            ok = run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
+            // Another copy of the game may be writing; wait for it rather than fail.
+            ok = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs), error)
+                && run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
             if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
                 ok = false;
                 if (error)

@@ -23,6 +23,10 @@ public:
 
     const ObjectModel& managedObjectModel() const { return m_model; }
 
+    // How long a connection waits for another copy of the game to finish writing.
+    int busyTimeoutMilliseconds() const { return m_busyTimeoutMs; }
+    void setBusyTimeoutMilliseconds(int ms) { m_busyTimeoutMs = ms; }
+
     // Creates the file when absent. Fails on a file that is not a readable store,
     // or whose tables the model cannot be laid over; the file is then left as it is.
     bool addSqliteStore(const QString& path, ContextError* error);
@@ -40,6 +44,7 @@ public:
 private:
     ObjectModel m_model;
     QString m_storePath;
+    int m_busyTimeoutMs = 5000;
 };
 
 // A fresh connection name for each connection the records store opens.

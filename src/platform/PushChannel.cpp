@@ -9,13 +9,18 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 // sun_path holds 108 bytes with its terminator.
 constexpr int kMaxSocketPath = 100;
 constexpr auto kSocketName = "mirrel-push.sock";
+constexpr int kMessageTimeoutMs = 5000;
 } // namespace
 
 PushChannel::PushChannel(QObject* parent)
@@ -76,7 +81,26 @@ QString PushChannel::socketPath() const
 void PushChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // The socket's permissions keep others out; its peer is checked as well.
+        struct ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+            || peer.uid != ::getuid()) {
+            log(QStringLiteral("Push channel: refused a connection from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_pending.insert(socket, Pending{});
+        // A sender that stalls mid-message is not waited for.
+        QTimer::singleShot(kMessageTimeoutMs, socket, [this, socket] {
+            if (!m_pending.contains(socket))
+                return;
+            log(QStringLiteral("Push message dropped: it did not arrive whole in time"));
+            m_pending.remove(socket);
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);

@@ -52,14 +52,6 @@ void openProductPage()
         log(QStringLiteral("Rating: the product's page cannot be opened"));
 }
 
-bool appendLine(const QString& path, const QJsonObject& line)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::Append))
-        return false;
-    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-    return file.write(bytes) == bytes.size() && file.flush();
-}
 
 } // namespace
 
@@ -196,59 +188,6 @@ void RatingPrompt::rateApp()
         s.setValue(QStringLiteral("rated"), true);
     }
     openProductPage();
-}
-
-// --- Conversion reporter -------------------------------------------------------------
-
-QString ConversionReporter::reportsFile() { return dataPath(QStringLiteral("conversion-reports.jsonl")); }
-
-void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const QString& conversionId,
-                                                                         const QString& label, const QString& value,
-                                                                         bool isRepeatable)
-{
-    recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
-    QSettings s(dataPath(QStringLiteral("conversion.ini")), QSettings::IniFormat);
-    if (!isRepeatable && s.value(QStringLiteral("reported")).toBool())
-        return;
-    if (conversionId.isEmpty() || label.isEmpty()) {
-        log(QStringLiteral("Conversion report not sent: the conversion identifier or label is missing"));
-        return;
-    }
-    const QJsonObject report{{QStringLiteral("value"), value},
-                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
-    if (!appendLine(reportsFile(), report)) {
-        log(QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
-        return;
-    }
-    if (!isRepeatable) {
-        s.setValue(QStringLiteral("reported"), true);
-        s.sync();
-    }
-}
-
-// --- Social network client -------------------------------------------------------------
-
-SocialClient& SocialClient::shared()
-{
-    static SocialClient client;
-    return client;
-}
-
-QString SocialClient::activationsFile() { return dataPath(QStringLiteral("social-activations.jsonl")); }
-
-void SocialClient::setDefaultAppID(const QString& appId)
-{
-    recordServiceCall(QStringLiteral("social:setDefaultAppID"));
-    m_appId = appId;
-}
-
-void SocialClient::activateApp()
-{
-    recordServiceCall(QStringLiteral("social:activateApp"));
-    const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
-                                 {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
-    if (m_appId.isEmpty() || !appendLine(activationsFile(), activation))
-        log(QStringLiteral("Social network: activation not recorded"));
 }
 
 } // namespace platform

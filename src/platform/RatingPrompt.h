@@ -54,30 +54,4 @@ private:
     QPointer<QMessageBox> m_dialog;
 };
 
-// The advertising-conversion reporter's local stand-in: reports go to
-// conversion-reports.jsonl; a report that is not repeatable marks the
-// installation once it has gone through, and later ones are not sent.
-class ConversionReporter {
-public:
-    ConversionReporter() = delete;
-    static void reportWithConversionID_label_value_isRepeatable(const QString& conversionId, const QString& label,
-                                                                const QString& value, bool isRepeatable);
-    static QString reportsFile();
-};
-
-// The social network client's local stand-in: its default application identifier
-// and the activation reports, appended to social-activations.jsonl.
-class SocialClient {
-public:
-    static SocialClient& shared();
-    void setDefaultAppID(const QString& appId);
-    QString defaultAppID() const { return m_appId; }
-    void activateApp();
-    static QString activationsFile();
-
-private:
-    SocialClient() = default;
-    QString m_appId;
-};
-
 } // namespace platform

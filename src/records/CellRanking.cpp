@@ -29,18 +29,23 @@ CellRanking::CellRanking(QWidget* parent)
     ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
     ui->recordeIndicator->setFixedSize(phone ? 8 : 14, phone ? 40 : 70);
     ui->labelPosicao->setFont(rankingFont(phone ? 18 : 32, true));
-    ui->labelPosicao->setFixedWidth(phone ? 52 : 90);
+    ui->labelPosicao->setFixedWidth(phone ? 44 : 80);
     ui->labelName->setFont(rankingFont(phone ? 18 : 30, true));
     ui->labelDate->setFont(rankingFont(phone ? 12 : 20, false));
     ui->labelScore->setFont(rankingFont(phone ? 20 : 34, true));
     ui->labelScore->setMinimumWidth(phone ? 60 : 120);
+    // The screens style their own widgets by sheet; the cell's look is set on its
+    // labels so no screen's sheet can change it.
     for (QLabel* label : {ui->labelPosicao, static_cast<QLabel*>(ui->labelName), ui->labelDate, ui->labelScore}) {
         label->setTextFormat(Qt::PlainText);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(palette);
+        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     }
-    ui->labelScore->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The marker keeps its place when hidden, so every row lines up alike.
+    QSizePolicy keep = ui->recordeIndicator->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ui->recordeIndicator->setSizePolicy(keep);
+    ui->labelScore->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    ui->rowLayout->setStretch(2, 1); // the name takes what the numbers leave
     ui->labelDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->recordeIndicator->hide();
     setAutoFillBackground(false);

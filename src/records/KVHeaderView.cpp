@@ -22,11 +22,7 @@ KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& tit
     auto* label = new QLabel(header);
     label->setGeometry(int(m), int(h - lh - b), int(tableWidth - 2.f * m), int(lh));
     label->setTextFormat(Qt::PlainText);
-    label->setAutoFillBackground(false);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setAlignment(Qt::AlignCenter);
     label->setText(title.toUpper());
     QFont font(QStringLiteral("Helvetica"));

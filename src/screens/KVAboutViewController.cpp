@@ -8,6 +8,7 @@
 #include "platform/Config.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
+#include "platform/RatingPrompt.h"
 #include "platform/WebAddress.h"
 #include "screens/KVAdditions.h"
 #include "screens/KVStyle.h"
@@ -130,6 +131,6 @@ void KVAboutViewController::productViewControllerDidFinish(StoreProductSheet* sh
 
 void KVAboutViewController::rateNow()
 {
-    // The rating prompt belongs to the application shell; until it is part of the
-    // game there is nothing to ask, and the touch stays a click and an event.
+    // Notes this version as rated and goes straight to the game's page, no question asked.
+    platform::RatingPrompt::sharedInstance().rateApp();
 }

@@ -45,7 +45,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    // Asks the rating prompt to take the player to the game's page in the store.
+    // Asks the rating prompt to rate now: it notes this version as rated and takes the
+    // player straight to the game's page in the store, without its question.
     void rateNow();
 
     std::unique_ptr<Ui::KVAboutViewController> ui;

@@ -8,13 +8,13 @@
 #include "app/KVInterstitialManager.h"
 #include "app/KVSoundManager.h"
 #include "platform/Localized.h"
+#include "records/KVTableRankingView.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "screens/KVAdditions.h"
 #include "screens/KVGameScreenReturn.h"
 #include "screens/KVStyle.h"
 #include "screens/KVTextFieldRound.h"
 
-#include <QAbstractItemModel>
 #include <QFocusEvent>
 
 KVEndViewController::KVEndViewController(QWidget* parent)
@@ -23,16 +23,23 @@ KVEndViewController::KVEndViewController(QWidget* parent)
 {
     ui->setupUi(this);
     KVStyle::applyScreenStyle(this);
-    m_tableHeaderView = ui->tableHeader;
+    // The name caption and field ride at the top of the table, above its rows.
+    ui->rootLayout->removeWidget(ui->tableHeader);
+    ui->tabela->setTableHeaderView(ui->tableHeader);
     connect(ui->btnRestart, &QPushButton::clicked, this, [this] { btnRestartTouched(ui->btnRestart); });
     // The screen is its name field's delegate.
     connect(ui->textName, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(ui->textName); });
     ui->textName->installEventFilter(this);
 }
 
-KVEndViewController::~KVEndViewController() = default;
+KVEndViewController::~KVEndViewController()
+{
+    // The field may still hold the focus while the screen goes away; its last focus
+    // change must not reach a screen that is half gone.
+    ui->textName->removeEventFilter(this);
+}
 
-QTableView* KVEndViewController::tabela() const { return ui->tabela; }
+KVTableRankingView* KVEndViewController::tabela() const { return ui->tabela; }
 QLabel* KVEndViewController::labelGameOver() const { return ui->labelGameOver; }
 QLabel* KVEndViewController::labelScore() const { return ui->labelScore; }
 KVTextFieldRound* KVEndViewController::textName() const { return ui->textName; }
@@ -40,19 +47,11 @@ KVBannerView* KVEndViewController::bannerView() const { return ui->bannerView; }
 QPushButton* KVEndViewController::btnRestart() const { return ui->btnRestart; }
 QLabel* KVEndViewController::lblTouchToStart() const { return ui->lblTouchToStart; }
 QLabel* KVEndViewController::lblPutYouName() const { return ui->lblPutYouName; }
-QWidget* KVEndViewController::tableHeaderView() const { return m_tableHeaderView; }
+QWidget* KVEndViewController::tableHeaderView() const { return ui->tabela->tableHeaderView(); }
 
 void KVEndViewController::setTableHeaderView(QWidget* header)
 {
-    if (header == m_tableHeaderView)
-        return;
-    if (m_tableHeaderView) {
-        m_tableHeaderView->hide();
-        m_tableHeaderView->deleteLater();
-    }
-    m_tableHeaderView = header;
-    if (header)
-        ui->rootLayout->insertWidget(ui->rootLayout->indexOf(ui->tabela), header);
+    ui->tabela->setTableHeaderView(header);
 }
 
 void KVEndViewController::viewDidLoad()
@@ -120,13 +119,11 @@ void KVEndViewController::scrollRankingToIndex(int32_t row)
 {
     if (row < 0 || row >= KVCoreDataManager::shared().arrayRecordes().size())
         return;
-    QAbstractItemModel* model = ui->tabela->model();
-    if (!model || row >= model->rowCount())
-        return;
-    const QModelIndex index = model->index(row, 0);
-    // The row is drawn again from the store, so it shows the name just entered.
-    ui->tabela->viewport()->update(ui->tabela->visualRect(index));
-    ui->tabela->scrollTo(index, QAbstractItemView::PositionAtBottom);
+    const platform::IndexPath path{0, row};
+    // The row is filled again from the store, so it shows the name just entered.
+    ui->tabela->reloadRowsAtIndexPaths_withRowAnimation({path}, platform::TableView::RowAnimation::None);
+    ui->tabela->scrollToRowAtIndexPath_atScrollPosition_animated(path, platform::TableView::ScrollPosition::Bottom,
+                                                                 true);
 }
 
 void KVEndViewController::btnRestartTouched(QObject*)

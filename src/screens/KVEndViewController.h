@@ -8,7 +8,7 @@ class KVBannerView;
 class KVTextFieldRound;
 class QLabel;
 class QPushButton;
-class QTableView;
+class KVTableRankingView;
 namespace Ui {
 class KVEndViewController;
 }
@@ -22,7 +22,7 @@ public:
     explicit KVEndViewController(QWidget* parent = nullptr);
     ~KVEndViewController() override;
 
-    QTableView* tabela() const;
+    KVTableRankingView* tabela() const;
     QLabel* labelGameOver() const;
     QLabel* labelScore() const;
     KVTextFieldRound* textName() const;
@@ -31,8 +31,8 @@ public:
     QLabel* lblTouchToStart() const;
     QLabel* lblPutYouName() const;
 
-    // The table's own header above the rows: the name caption and field. None once
-    // removed for a match that did not enter the ranking.
+    // The table's own header above the rows (the name caption and field, laid out
+    // with the screen). None once removed for a match that did not enter the ranking.
     QWidget* tableHeaderView() const;
     void setTableHeaderView(QWidget* header);
 
@@ -58,7 +58,6 @@ protected:
 
 private:
     std::unique_ptr<Ui::KVEndViewController> ui;
-    QWidget* m_tableHeaderView = nullptr;
     bool HAS_ALREADY_APPEARED = false;
     bool m_editingName = false;
 };

@@ -25,6 +25,7 @@ void applyScreenStyle(QWidget* screen)
         "QPushButton[board=\"true\"]:pressed {"
         "  border-image: url(:/images/Button_Board_Pressed.png) 24 24 24 24 stretch; }"
         "QPushButton[board=\"true\"]:focus { outline: none; }"
+        "KVTextFieldRound { font-family: Helvetica; font-size: %3px; }"
         "QLabel[caption=\"true\"] {"
         "  color: rgb(255, 244, 220); background-color: rgba(44, 22, 6, 150); border-radius: 8px;"
         "  padding: 2px 10px; font-family: Helvetica; font-weight: bold; font-size: %3px; }"

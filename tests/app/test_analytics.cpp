@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <stdexcept>
+
 using platform::AnalyticsClient;
 
 namespace {
@@ -194,6 +197,32 @@ TEST_F(Analytics, AFailedDispatchKeepsTheHitsForTheNextOne)
     EXPECT_EQ(AnalyticsClient::sharedInstance().queuedHits().size(), 1);
     QDir().rmdir(AnalyticsClient::hitsFile());
     EXPECT_EQ(sent().size(), 1);
+}
+
+[[noreturn]] void dropTheSticks()
+{
+    throw std::runtime_error("sticks everywhere");
+}
+
+void dropTheSticksUncaught() noexcept
+{
+    dropTheSticks();
+}
+
+TEST_F(Analytics, AnUncaughtExceptionIsReportedWithTheQueueBeforeTheGameEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            KVGoogleAnalytics::ga_trackScreen("Game Screen");
+            dropTheSticksUncaught();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QList<QJsonObject> hits = sent();
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits[0].value("screenName").toString(), "Game Screen");
+    EXPECT_EQ(hits[1].value("hitType").toString(), "exception");
+    EXPECT_EQ(hits[1].value("description").toString(), "sticks everywhere");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
+#include "platform/ConversionReporter.h"
 #include "platform/RatingPrompt.h"
+#include "platform/SocialClient.h"
 #include "platform/ServiceCalls.h"
 #include "support/ScopedDataFolder.h"
 
@@ -204,7 +206,7 @@ TEST_F(PushDisplay, WhileActiveShowsTheAlertSetsTheBadgeAndVibratesWithoutASound
     EXPECT_EQ(sounds, QStringList{""});
 }
 
-TEST_F(PushDisplay, SoundRuleVibratesForDefaultMissingOrUnsafeNames)
+TEST_F(PushDisplay, SoundRulePlaysABundledSoundAndVibratesForDefaultMissingOrUnsafeNames)
 {
     app.becomeActive();
     for (const QString name : {"default", "nothing-here.caf", "../config/backend.json", "/etc/passwd"}) {
@@ -212,6 +214,11 @@ TEST_F(PushDisplay, SoundRuleVibratesForDefaultMissingOrUnsafeNames)
         push({{"sound", name}});
         EXPECT_EQ(sounds, QStringList{""}) << name.toStdString();
     }
+    // A sound the bundle has is played from the bundle.
+    sounds.clear();
+    push({{"sound", "bubble.wav"}});
+    EXPECT_EQ(sounds, QStringList{":/sounds/bubble.wav"});
+
     // No alert text and no badge: no alert, badge untouched.
     app.setApplicationIconBadgeNumber(2);
     push({{"sound", "default"}});

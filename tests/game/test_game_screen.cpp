@@ -7,6 +7,8 @@
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/Window.h"
+#include "records/rules/Classico.h"
+#include "records/rules/KVCoreDataManager.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -175,6 +177,10 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
     EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
     EXPECT_TRUE(game->pegaVaretasGame()->tableItems().isEmpty());
     EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+    // The match's record is in the store for the end screen.
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cRecorde(), 0);
 
     // The end screen's Restart starts the next match.
     ViewController* end = game->presentedViewController();
@@ -182,6 +188,27 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
     end->dismissViewControllerAnimated(false);
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
     EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+}
+
+TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
+{
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    // The pause button still works while the field fades out.
+    game->btnPauseTouched();
+    ViewController* pause = game->presentedViewController();
+    ASSERT_NE(pause, nullptr);
+    QCoreApplication::processEvents();  // the fade completes under the pause screen
+    EXPECT_EQ(game->presentedViewController(), pause);
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+
+    game->setRETURN_TO_CONTINUE(true);
+    pause->dismissViewControllerAnimated(false);
+    ViewController* end = game->presentedViewController();
+    ASSERT_NE(end, nullptr);
+    EXPECT_NE(end, pause);
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
 }
 
 } // namespace

@@ -81,3 +81,43 @@ TEST(NotificationCenter, PostCallsEveryObserverOfTheNameUntilRemoved)
 }
 
 } // namespace
+
+namespace {
+
+class RecordingDelegate : public platform::ApplicationDelegate {
+public:
+    void setWindow(Window*) override { events.append("window"); }
+    bool application_didFinishLaunchingWithOptions(Application&, const QVariantMap& options) override
+    {
+        events.append(QStringLiteral("launch:%1").arg(options.keys().join(',')));
+        return true;
+    }
+    void applicationDidBecomeActive(Application&) override { events.append("active"); }
+    void applicationWillResignActive(Application&) override { events.append("resign"); }
+    void applicationDidEnterBackground(Application&) override { events.append("background"); }
+    void applicationWillEnterForeground(Application&) override { events.append("foreground"); }
+    void applicationWillTerminate(Application&) override { events.append("terminate"); }
+    QStringList events;
+};
+
+TEST(ApplicationLifecycle, LaunchesOnceThenFollowsTheWindowsState)
+{
+    ScopedDataFolder folder;
+    Application app({{platform::LaunchOptionsLocalNotificationKey, QVariantMap{}}});
+    RecordingDelegate delegate;
+    app.setDelegate(&delegate);
+    EXPECT_TRUE(app.finishLaunching());
+    EXPECT_TRUE(app.finishLaunching());
+    app.becomeActive();
+    app.becomeActive();
+    app.resignActive();
+    app.becomeActive();
+    app.enterBackground();
+    app.becomeActive();
+    app.terminate();
+    EXPECT_EQ(delegate.events, (QStringList{"launch:localNotification", "active", "resign", "active", "resign",
+                                            "background", "foreground", "active", "terminate"}));
+    app.setDelegate(nullptr);
+}
+
+} // namespace

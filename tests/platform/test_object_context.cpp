@@ -184,6 +184,30 @@ TEST_F(ObjectContextTest, AFileThatIsNoStoreOrAStoreTheModelCannotMapIsRefusedAn
     EXPECT_TRUE(error.description.contains("cNome")) << error.description.toStdString();
 }
 
+// A store that another copy of the game is writing is sound: the failure says so,
+// and the file is not touched.
+TEST_F(ObjectContextTest, AStoreBusyInAnotherConnectionIsReportedAsBusy)
+{
+    ASSERT_TRUE(open());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        db.setDatabaseName(path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery writer(db);
+        ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(writer.exec("INSERT INTO Classico (cNome, cRecorde) VALUES ('other copy', 1)"));
+
+        platform::PersistentStoreCoordinator coordinator(platform::mergedModelFromBundle());
+        coordinator.setBusyTimeoutMilliseconds(20);
+        ContextError error;
+        EXPECT_FALSE(coordinator.addSqliteStore(path(), &error));
+        EXPECT_TRUE(error.busy) << error.description.toStdString();
+        ASSERT_TRUE(writer.exec("COMMIT"));
+    }
+    QSqlDatabase::removeDatabase("writer");
+    EXPECT_EQ(names(*open()), (QStringList{"other copy"}));
+}
+
 TEST_F(ObjectContextTest, MovingAStoreAsideKeepsItAndItsJournal)
 {
     for (const char* suffix : {"", "-wal", "-shm"}) {

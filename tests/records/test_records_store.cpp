@@ -273,3 +273,22 @@ TEST_F(Records, DatesAndExtremeScoresSurviveTheStore)
 }
 
 } // namespace
+
+namespace {
+
+// A context with no schema at all (the bundle lost it) still lets a match end.
+TEST_F(Records, WithoutASchemaAMatchStillEndsWithARecordThatIsNotKept)
+{
+    auto context = std::make_shared<platform::ManagedObjectContext>();
+    context->setPersistentStoreCoordinator(std::make_shared<platform::PersistentStoreCoordinator>(ObjectModel()));
+    KVCoreDataManager store(context, std::make_shared<platform::IniUserDefaults>(settingsPath()), environment());
+    store.loadAllRecordes();
+    store.newClassicoWithScore(12);
+    ASSERT_TRUE(store.currentClassico());
+    EXPECT_EQ(store.currentClassico()->cRecorde(), 12);
+    EXPECT_TRUE(store.currentRecorde());
+    store.saveCoreData();
+    EXPECT_EQ(logged.size(), 2); // the failed fetch and the record that could not be stored
+}
+
+} // namespace

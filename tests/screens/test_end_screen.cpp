@@ -7,6 +7,8 @@
 #include "platform/AdNetwork.h"
 #include "platform/IniUserDefaults.h"
 #include "platform/Localized.h"
+#include "records/CellRanking.h"
+#include "records/KVTableRankingView.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVMainViewController.h"
@@ -14,7 +16,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
     {
         ScreensTest::SetUp();
         platform::setAdLoadDelayMilliseconds(0);
+        platform::TableView::setScrollAnimationMilliseconds(0);
         KVInterstitialManager::shared().setHasAvailableAds(false);
     }
 
@@ -62,6 +64,13 @@ protected:
         ASSERT_EQ(end->presentingViewController(), game);
     }
     int banners() const { return end->bannerView()->bannerView()->requestCount(); }
+    // The name shown on the row of the last match, or nothing when that row is out of view.
+    QString shownNameOfTheNewRow() const
+    {
+        const int row = KVCoreDataManager::shared().currentIndex();
+        auto* cell = qobject_cast<CellRanking*>(end->tabela()->cellForRowAtIndexPath({0, row}));
+        return cell ? cell->labelName()->text() : QStringLiteral("<out of view>");
+    }
 
     KVMainViewController* menu = nullptr;
     KVGameViewController* game = nullptr;
@@ -104,6 +113,7 @@ TEST_F(EndTest, ANewRecordWithoutANameAsksForItAndReturnKeepsTheNameAsTyped)
         EXPECT_NE(QApplication::focusWidget(), end->textName());
         EXPECT_EQ(store.currentClassico()->cNome(), QStringLiteral("Bia"));
         EXPECT_EQ(store.defaultUserName(), QStringLiteral("Bia"));
+        EXPECT_EQ(shownNameOfTheNewRow(), QStringLiteral("Bia"));
         EXPECT_EQ(platform::IniUserDefaults::standardUserDefaults()->valueForKey(KVCoreDataManager::kUserNameKey),
                   QStringLiteral("Bia"));
         EXPECT_FALSE(store.context()->hasChanges());
@@ -116,6 +126,7 @@ TEST_F(EndTest, ANewRecordWithAStoredNameDoesNotAskAgain)
     ASSERT_TRUE(KVCoreDataManager::shared().currentRecorde());
     EXPECT_EQ(end->textName()->text(), QStringLiteral("Caio"));
     EXPECT_NE(QApplication::focusWidget(), end->textName());
+    EXPECT_EQ(shownNameOfTheNewRow(), QStringLiteral("Caio")) << "the table is scrolled to the new row";
     EXPECT_EQ(playsSince(KVSoundManager::Pool::Palmas, applause), 1);
 }
 
@@ -160,7 +171,9 @@ TEST_F(EndTest, RestartWithNoAdvertisementReadyStartsANewMatch)
     pump();
     EXPECT_EQ(top(), game);
     EXPECT_FALSE(game->GAMEOVER());
-    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+    // The game's clock is real: a second may have ticked since the new match began.
+    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+    EXPECT_EQ(game->SCORE(), 0);
     EXPECT_FALSE(game->RETURN_TO_REFRESH());
     EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 1);
 }
@@ -215,11 +228,21 @@ TEST_F(EndTest, OverAnyOtherScreenRestartClicksButStays)
 
 TEST_F(EndTest, ScrollingToARowOutsideTheListDoesNothing)
 {
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    for (int32_t score = 1000; score < 1030; ++score) {
+        store.newClassicoWithScore(score);
+        store.saveCoreData();
+    }
     endAMatch(0, QStringLiteral("Ana"));
-    const int count = int(KVCoreDataManager::shared().arrayRecordes().size());
-    for (int32_t row : {-1, count, count + 5, INT32_MAX, INT32_MIN})
+    const int count = int(store.arrayRecordes().size());
+    ASSERT_GE(count, 30);
+    end->scrollRankingToIndex(count - 1);
+    const int offset = end->tabela()->contentOffset();
+    ASSERT_GT(offset, 0);
+    for (int32_t row : {-1, count, count + 5, INT32_MAX, INT32_MIN}) {
         end->scrollRankingToIndex(row);
-    SUCCEED();
+        EXPECT_EQ(end->tabela()->contentOffset(), offset) << row;
+    }
 }
 
 } // namespace

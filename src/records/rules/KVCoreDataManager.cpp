@@ -77,8 +77,13 @@ void KVCoreDataManager::newClassicoWithScore(int32_t score)
 
     m_currentClassico = std::dynamic_pointer_cast<Classico>(m_context->insertObject(kEntity));
     if (!m_currentClassico) {
-        log(QStringLiteral("No record could be made for the score %1").arg(score));
-        return;
+        // Without a store the match still ends with its record; it just is not kept.
+        log(QStringLiteral("No record could be stored for the score %1").arg(score));
+        static const EntityPtr detached = std::make_shared<const EntityDescription>(
+            kEntity, QList<AttributeDescription>{{QStringLiteral("cNome"), AttributeType::String},
+                                                 {QStringLiteral("cRecorde"), AttributeType::Int32},
+                                                 {QStringLiteral("cData"), AttributeType::Date}});
+        m_currentClassico = std::make_shared<Classico>(detached);
     }
     m_currentClassico->setCNome(m_defaultUserName);
     m_currentClassico->setCRecorde(score);

@@ -8,6 +8,8 @@
 struct ContextError {
     QString description;
     QString details;
+    // Another process holds the store for the moment: nothing is wrong with the file.
+    bool busy = false;
 };
 
 // Every object of one entity, ordered by one attribute; no filter, no limit.

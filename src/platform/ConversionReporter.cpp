@@ -1,0 +1,40 @@
+#include "platform/ConversionReporter.h"
+
+#include "platform/DataFolder.h"
+#include "platform/JsonLines.h"
+#include "platform/Log.h"
+#include "platform/ServiceCalls.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace platform {
+
+QString ConversionReporter::reportsFile() { return dataPath(QStringLiteral("conversion-reports.jsonl")); }
+
+void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const QString& conversionId,
+                                                                         const QString& label, const QString& value,
+                                                                         bool isRepeatable)
+{
+    recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
+    QSettings s(dataPath(QStringLiteral("conversion.ini")), QSettings::IniFormat);
+    if (!isRepeatable && s.value(QStringLiteral("reported")).toBool())
+        return;
+    if (conversionId.isEmpty() || label.isEmpty()) {
+        log(QStringLiteral("Conversion report not sent: the conversion identifier or label is missing"));
+        return;
+    }
+    const QJsonObject report{{QStringLiteral("value"), value},
+                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (!appendJsonLine(reportsFile(), report)) {
+        log(QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
+        return;
+    }
+    if (!isRepeatable) {
+        s.setValue(QStringLiteral("reported"), true);
+        s.sync();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/SocialClient.h"
+
+#include "platform/DataFolder.h"
+#include "platform/JsonLines.h"
+#include "platform/Log.h"
+#include "platform/ServiceCalls.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+namespace platform {
+
+SocialClient& SocialClient::shared()
+{
+    static SocialClient client;
+    return client;
+}
+
+QString SocialClient::activationsFile() { return dataPath(QStringLiteral("social-activations.jsonl")); }
+
+void SocialClient::setDefaultAppID(const QString& appId)
+{
+    recordServiceCall(QStringLiteral("social:setDefaultAppID"));
+    m_appId = appId;
+}
+
+void SocialClient::activateApp()
+{
+    recordServiceCall(QStringLiteral("social:activateApp"));
+    const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
+                                 {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    if (m_appId.isEmpty() || !appendJsonLine(activationsFile(), activation))
+        log(QStringLiteral("Social network: activation not recorded"));
+}
+
+} // namespace platform
