@@ -11,7 +11,7 @@ class UserDefaults;
 
 // Music and sound effects, with the player's on/off switch.
 //
-// One looping piece of music and six effects. Each effect has a pool of five
+// One looping tune and six effects. Each effect has a pool of five
 // players used in turn, so up to five sounds of one effect overlap. The switch
 // mutes by volume only: nothing is ever stopped, so the music goes on silently
 // and comes back from wherever its loop has got to. The switch is kept in the

@@ -34,6 +34,9 @@ bool tryOpen()
 
 void openMixer()
 {
+    // SDL would otherwise take over Ctrl+C and SIGTERM and turn them into events
+    // that nobody reads here (Qt runs the event loop), so the game could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Mix_Init(MIX_INIT_MP3);
     if (tryOpen()) {
         mixerOpen = true;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -226,6 +227,16 @@ TEST(AudioPlayer, AMissingSoundIsASilentPlayerThatStillTakesVolumesAndPlays)
     player->play();
     EXPECT_EQ(player->playCount(), 1);
     EXPECT_FALSE(player->isPlaying());
+}
+
+TEST(AudioPlayer, OpeningTheAudioLeavesCtrlCAndTerminationToTheGame)
+{
+    ASSERT_TRUE(platform::openAudio());
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 class SoundButton : public ::testing::Test {
