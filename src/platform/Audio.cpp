@@ -20,9 +20,6 @@ bool mixerOpen = false;
 
 bool tryOpen()
 {
-    // SDL would otherwise catch SIGINT and SIGTERM and wait for an event loop of
-    // its own that the game never runs, so the game could not be stopped.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
