@@ -1,5 +1,7 @@
 #include "platform/ManagedObjectContext.h"
 
+#include "platform/SqlSupport.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
@@ -9,21 +11,6 @@
 namespace platform {
 
 namespace {
-
-QString quoted(const QString& identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
-ContextError sqlError(const QString& what, const QSqlError& error)
-{
-    // SQLITE_BUSY and SQLITE_LOCKED, with their extended forms.
-    const int code = error.nativeErrorCode().toInt();
-    return ContextError{what + QStringLiteral(": ") + error.text(),
-                        QStringLiteral("driver: %1; database: %2; code: %3")
-                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
-                        (code & 0xff) == 5 || (code & 0xff) == 6};
-}
 
 QVariant fromColumn(const QVariant& column, AttributeType type)
 {

@@ -1,6 +1,7 @@
 #include "platform/PersistentStoreCoordinator.h"
 
 #include "platform/Log.h"
+#include "platform/SqlSupport.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -26,21 +27,6 @@ QString sqlType(AttributeType type)
     case AttributeType::Date: return QStringLiteral("INTEGER");
     }
     return QStringLiteral("TEXT");
-}
-
-QString quoted(const QString& identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
-ContextError sqlError(const QString& what, const QSqlError& error)
-{
-    // SQLITE_BUSY and SQLITE_LOCKED, with their extended forms.
-    const int code = error.nativeErrorCode().toInt();
-    return ContextError{what + QStringLiteral(": ") + error.text(),
-                        QStringLiteral("driver: %1; database: %2; code: %3")
-                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
-                        (code & 0xff) == 5 || (code & 0xff) == 6};
 }
 
 // Runs one statement, or fills `error`.
