@@ -119,5 +119,13 @@
         <source>MM/dd/yyyy</source>
         <translation>MM/dd/yyyy</translation>
     </message>
+    <message>
+        <source>Let&apos;s play again.</source>
+        <translation>Let&apos;s play again.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
 </context>
 </TS>

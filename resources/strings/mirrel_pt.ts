@@ -119,5 +119,13 @@
         <source>MM/dd/yyyy</source>
         <translation>dd/MM/yyyy</translation>
     </message>
+    <message>
+        <source>Let&apos;s play again.</source>
+        <translation>Vamos jogar de novo.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -111,6 +113,22 @@ TEST(Reminders, OlderSystemsWithoutSettingsAlwaysReplaceThem)
     KVLocalNotificationManager::generateAllLocalNotificaton();
     EXPECT_EQ(app.scheduledLocalNotifications().size(), 8);
     Application::setLegacyNotificationInterface(false);
+}
+
+TEST(Reminders, TextsComeFromTheStringsTable)
+{
+    ScopedDataFolder folder;
+    Application::setLegacyNotificationInterface(true);
+    QTranslator portuguese;
+    ASSERT_TRUE(portuguese.load(QStringLiteral(":/strings/mirrel_pt.qm")));
+    QCoreApplication::installTranslator(&portuguese);
+    Application app;
+    KVLocalNotificationManager::generateAllLocalNotificaton();
+    QCoreApplication::removeTranslator(&portuguese);
+    Application::setLegacyNotificationInterface(false);
+    ASSERT_EQ(app.scheduledLocalNotifications().size(), 8);
+    EXPECT_EQ(app.scheduledLocalNotifications().first().alertBody, QStringLiteral("Vamos jogar de novo."));
+    EXPECT_EQ(app.scheduledLocalNotifications().first().alertAction, QStringLiteral("Abrir"));
 }
 
 } // namespace
