@@ -1,11 +1,49 @@
 #include "platform/ViewController.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 
 namespace {
 int transitionMs = 300;
+
+// While a screen fades in or out, no new touch reaches any screen: a second click
+// on a closing screen would make its choice twice, and one on a screen still fading
+// in would act before the screen has appeared.
+class TouchesOnHold : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin: return receiver->isWidgetType();
+        default: return false;
+        }
+    }
+};
+
+int fadesRunning = 0;
+QPointer<TouchesOnHold> touchesOnHold;
+
+void holdTouches()
+{
+    if (fadesRunning++ > 0 || !qApp)
+        return;
+    if (!touchesOnHold)
+        touchesOnHold = new TouchesOnHold(qApp);
+    qApp->installEventFilter(touchesOnHold);
 }
+
+void releaseTouches()
+{
+    if (fadesRunning == 0 || --fadesRunning > 0 || !touchesOnHold)
+        return;
+    qApp->removeEventFilter(touchesOnHold);
+}
+} // namespace
 
 int ViewController::transitionMilliseconds() { return transitionMs; }
 void ViewController::setTransitionMilliseconds(int ms) { transitionMs = ms; }
@@ -44,6 +82,9 @@ void ViewController::runTransition(QWidget* fading, bool in, bool animated, std:
     animation->setStartValue(in ? 0.0 : 1.0);
     animation->setEndValue(in ? 1.0 : 0.0);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
+    // Released when the fade ends, and also when its screen goes away before that.
+    holdTouches();
+    QObject::connect(animation, &QObject::destroyed, [] { releaseTouches(); });
     QPointer<QWidget> guard(fading);
     QObject::connect(animation, &QPropertyAnimation::finished, fading, [guard, done = std::move(done)] {
         if (guard)

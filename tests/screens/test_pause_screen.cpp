@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -128,6 +129,25 @@ TEST_F(PauseTest, ManyTouchesOnTheBackgroundResumeOnceAndTouchesOnControlsAreThe
     EXPECT_EQ(top(), game);
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
     EXPECT_EQ(clicksSince(clicks), 2);
+}
+
+// A second quick click lands while the pause screen is still fading out: the
+// choice is made once, as a second tap during a screen change is on the phone.
+TEST_F(PauseTest, ASecondClickWhileThePauseScreenFadesOutIsIgnored)
+{
+    pauseAMatch();
+    ViewController::setTransitionMilliseconds(80);
+    resetAnalytics();
+    const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+    pressOn(pause);
+    pressOn(pause);
+    QTest::mouseClick(pause->menuButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == game; }, 2000));
+    EXPECT_EQ(analyticsHits(), (QStringList{"event Pause Menu/Pause/Background", "screen Game Screen"}));
+    EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
+    EXPECT_FALSE(game->RETURN_TO_MENU());
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    ViewController::setTransitionMilliseconds(0);
 }
 
 TEST_F(PauseTest, ResumingBeforeTheFirstStartLeavesTheFieldStillAndRestartStartsAMatch)
