@@ -211,4 +211,23 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
     EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
 }
 
+TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
+{
+    KVGameViewController::setFadeMilliseconds(600);
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
+    // Pause and Menu before the field has faded out.
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_MENU);
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_NE(record, before);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Back on the menu, with no end screen left over it.
+    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_EQ(menu->presentedViewController(), nullptr);
+}
+
 } // namespace
