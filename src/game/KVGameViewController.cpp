@@ -105,7 +105,11 @@ void KVGameViewController::viewDidAppear(bool animated)
         m_returnToMenu = false;
         m_pendingScreen.clear();
         m_timer->stop();
+        m_closing = true;
         dismissViewControllerAnimated(true);
+        // A match that ended just before the player left still gets its record;
+        // its end screen no longer has a game to open over.
+        completeFade();
     }
     if (m_returnToContinue) {
         m_returnToContinue = false;
@@ -193,9 +197,10 @@ KVPoint KVGameViewController::fieldCenter() const
 void KVGameViewController::fadeOutField(std::function<void()> completion)
 {
     KVPegaVaretasView* field = ui->pegaVaretasGame;
+    m_fadeCompletion = std::move(completion);
     if (fadeMs <= 0) {
         field->setAlpha(0);
-        QTimer::singleShot(0, field, std::move(completion));
+        QTimer::singleShot(0, this, [this] { completeFade(); });
         return;
     }
     auto* fade = new QPropertyAnimation(field, "alpha", field);
@@ -203,8 +208,17 @@ void KVGameViewController::fadeOutField(std::function<void()> completion)
     fade->setStartValue(field->alpha());
     fade->setEndValue(0.0);
     fade->setEasingCurve(QEasingCurve::Linear);
-    connect(fade, &QAbstractAnimation::finished, field, std::move(completion));
+    m_fade = fade;
+    connect(fade, &QAbstractAnimation::finished, this, [this] { completeFade(); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void KVGameViewController::completeFade()
+{
+    if (QAbstractAnimation* fade = std::exchange(m_fade, nullptr))
+        fade->stop();
+    if (auto done = std::exchange(m_fadeCompletion, nullptr))
+        done();
 }
 
 void KVGameViewController::setFieldOpaque()
@@ -278,6 +292,8 @@ void KVGameViewController::newClassicoWithScore(int32_t score)
 
 void KVGameViewController::presentViewControllerWithIdentifier(const QString& identifier)
 {
+    if (m_closing)
+        return;
     // One screen at a time lies over the game: a screen asked for while the pause
     // screen is open waits until the game is back in view.
     if (presentedViewController()) {

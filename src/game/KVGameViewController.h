@@ -5,6 +5,8 @@
 #include "screens/KVViewController.h"
 
 #include <QPointF>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 class KVBannerView;
@@ -13,6 +15,7 @@ class KVPegaVaretasView;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QAbstractAnimation;
 namespace Ui {
 class KVGameViewController;
 }
@@ -111,4 +114,11 @@ private:
     bool m_returnToContinue = false;
     // A screen the match asked for while another screen lay over this one.
     QString m_pendingScreen;
+    // The end-of-match fade and what follows it, which runs once even when the
+    // screen closes before the fade is over.
+    void completeFade();
+    QPointer<QAbstractAnimation> m_fade;
+    std::function<void()> m_fadeCompletion;
+    // Set once the menu return has begun: nothing more opens over this screen.
+    bool m_closing = false;
 };

@@ -242,8 +242,20 @@ KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsIt
 
 QRectF KVStickItem::boundingRect() const
 {
+    QRectF drawn = m_rect;
+    if (m_shownTurn != 0)
+        drawn = drawn.united(QTransform().rotate(m_shownTurn).mapRect(m_rect));
     // The smooth edge of a turned stick reaches one point beyond its rectangle.
-    return m_rect.adjusted(-1, -1, 1, 1);
+    return drawn.adjusted(-1, -1, 1, 1);
+}
+
+void KVStickItem::setShownTurn(qreal degrees)
+{
+    if (degrees == m_shownTurn)
+        return;
+    prepareGeometryChange();
+    m_shownTurn = degrees;
+    update();
 }
 
 QPainterPath KVStickItem::shape() const
@@ -259,7 +271,7 @@ void KVStickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         return;
     const QTransform& world = painter->worldTransform();
     // Lying as dealt on an unscaled view: copy the stick turned beforehand.
-    if (world.type() <= QTransform::TxRotate && qFuzzyCompare(rotation(), m_dealtRotation)
+    if (world.type() <= QTransform::TxRotate && m_shownTurn == 0 && qFuzzyCompare(rotation(), m_dealtRotation)
         && qFuzzyCompare(qAbs(world.determinant()), 1.0)) {
         const TurnedStick* turned = turnedSticks().object(m_turnKey);
         if (!turned) {
@@ -285,6 +297,7 @@ void KVStickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     }
     // Wobbling: turned as it is shown right now, for a few frames only.
     painter->save();
+    painter->rotate(m_shownTurn);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(m_rect, m_image, QRectF(m_image.rect()));
     painter->restore();

@@ -12,6 +12,9 @@
 // the topmost stick under the pointer.
 class KVStickItem : public QGraphicsObject {
     Q_OBJECT
+    // A turn in degrees added to the drawing only: a wobble shows the stick turning
+    // while touches still find it where it was dealt.
+    Q_PROPERTY(qreal shownTurn READ shownTurn WRITE setShownTurn)
 public:
     enum { Type = UserType + 71 };
 
@@ -26,6 +29,10 @@ public:
     // The angle the stick was dealt at, in degrees clockwise on screen.
     qreal dealtRotation() const { return m_dealtRotation; }
     bool hasImage() const { return !m_image.isNull(); }
+    qreal shownTurn() const { return m_shownTurn; }
+    void setShownTurn(qreal degrees);
+    // The angle the stick is drawn at right now, in degrees clockwise on screen.
+    qreal shownRotation() const { return rotation() + m_shownTurn; }
 
     // Forgets the sticks turned so far (benchmarks measure a board never seen before).
     static void clearTurnedSticks();
@@ -44,6 +51,7 @@ private:
     QRectF m_rect;
     QPixmap m_image;
     qreal m_dealtRotation;
+    qreal m_shownTurn = 0;
     QPointer<QAbstractAnimation> m_wobble;
     QString m_turnKey;
     bool m_turnWaiting = false;

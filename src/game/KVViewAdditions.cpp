@@ -21,18 +21,22 @@ void shakeStickWithRotation(QGraphicsObject* view, float)
     if (!view)
         return;
     auto* stick = qgraphicsitem_cast<KVStickItem*>(view);
+    // A stick turns only as it is drawn: its own angle, which touches and the
+    // crossing rule go by, stays as dealt. Any other item turns outright.
+    QByteArray property = "rotation";
     qreal shown = view->rotation();
     if (stick) {
-        // The wobble runs from the angle the stick was dealt at, also when it replaces one.
+        // A new wobble takes the place of one still running and starts afresh.
         if (QAbstractAnimation* running = stick->wobble()) {
             running->stop();
             delete running;
         }
-        shown = stick->dealtRotation();
+        property = "shownTurn";
+        shown = 0;
     }
     const qreal turned = shown + qRadiansToDegrees(kWobbleRadians);
 
-    auto* animation = new QPropertyAnimation(view, "rotation", view);
+    auto* animation = new QPropertyAnimation(view, property, view);
     animation->setDuration(kPassMs * 2 * kPasses);
     animation->setStartValue(shown);
     for (int step = 1; step < 2 * kPasses; ++step)

@@ -137,14 +137,19 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
 {
     KVStickItem* stick = field.stickItem(30);
     const qreal dealt = stick->rotation();
+    const QTransform placed = stick->sceneTransform();
     KVAdditions::shakeStickWithRotation(stick, 0.99f);
     QPointer<QAbstractAnimation> first = stick->wobble();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->duration(), 300);
     first->setCurrentTime(50);
-    EXPECT_NEAR(stick->rotation(), dealt + 2.8125, 1e-9);
+    EXPECT_NEAR(stick->shownRotation(), dealt + 2.8125, 1e-9);
+    // Only the drawing turns: touches still meet the stick where it was dealt.
+    EXPECT_EQ(stick->rotation(), dealt);
+    EXPECT_EQ(stick->sceneTransform(), placed);
+    EXPECT_TRUE(stick->boundingRect().contains(QTransform().rotate(2.8125).mapRect(stick->shape().boundingRect())));
     first->setCurrentTime(100);
-    EXPECT_NEAR(stick->rotation(), dealt, 1e-9);
+    EXPECT_NEAR(stick->shownRotation(), dealt, 1e-9);
     first->setCurrentTime(75);
 
     // A second wobble replaces the first and starts from the dealt angle.
@@ -153,9 +158,10 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(second, nullptr);
     second->setCurrentTime(250);
-    EXPECT_NEAR(stick->rotation(), dealt + 2.8125, 1e-9);
+    EXPECT_NEAR(stick->shownRotation(), dealt + 2.8125, 1e-9);
     second->setCurrentTime(300);
-    EXPECT_NEAR(stick->rotation(), dealt, 1e-9);
+    EXPECT_NEAR(stick->shownRotation(), dealt, 1e-9);
+    EXPECT_EQ(stick->shownTurn(), 0.0);
     EXPECT_EQ(field.arrayRotation()[29], field.board().arrayRotation()[29]);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -209,6 +210,72 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
     ASSERT_NE(end, nullptr);
     EXPECT_NE(end, pause);
     EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+}
+
+TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
+{
+    KVGameViewController::setFadeMilliseconds(600);
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
+    // Pause and Menu before the field has faded out.
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_MENU);
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_NE(record, before);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Back on the menu, with no end screen left over it.
+    EXPECT_EQ(window.topViewController(), menu);
+    EXPECT_EQ(menu->presentedViewController(), nullptr);
+}
+
+TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
+{
+    struct Case {
+        Idiom idiom;
+        int kind;  // 0 gain, 1 loss, 2 extra time
+        int32_t colour;
+        QString text;
+        QColor textColor;
+        int duration;
+        qreal rise;
+    };
+    const Case cases[] = {
+        {Idiom::Tablet, 0, 0, "+100", QColor(255, 203, 49), 2000, 150},
+        {Idiom::Tablet, 1, 4, "-1", QColor(210, 0, 0), 2000, 150},
+        {Idiom::Phone, 1, 0, "-10", QColor(210, 0, 0), 2000, 100},
+        {Idiom::Phone, 0, 4, "+10", QColor(255, 203, 49), 2000, 100},
+        {Idiom::Tablet, 2, 0, "+45", QColor(0, 255, 0), 3000, 150},
+    };
+    KVPegaVaretasView* field = game->pegaVaretasGame();
+    for (const Case& c : cases) {
+        Device::setIdiom(c.idiom);
+        field->resetarPartidaAtual();
+        const QPointF at(200, 300);
+        if (c.kind == 2)
+            game->showMoreTime(at);
+        else
+            game->showNotification_value_favor(at, c.colour, c.kind == 0);
+        ASSERT_EQ(field->tableItems().size(), 1);
+        auto* label = static_cast<KVGlowLabel*>(static_cast<QGraphicsObject*>(field->tableItems().first()));
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->textColor(), c.textColor);
+        EXPECT_EQ(label->pos(), at);
+        const auto animations = label->findChildren<QPropertyAnimation*>();
+        ASSERT_EQ(animations.size(), 2);
+        for (QPropertyAnimation* a : animations) {
+            EXPECT_EQ(a->duration(), c.duration);
+            EXPECT_EQ(a->easingCurve().type(), QEasingCurve::Linear);
+            if (a->propertyName() == "pos")
+                EXPECT_EQ(a->endValue().toPointF(), at - QPointF(0, c.rise));
+            else
+                EXPECT_EQ(a->endValue().toReal(), 0.0);
+        }
+    }
+    Device::setIdiom(Idiom::Tablet);
+    EXPECT_EQ(game->MORE_TIME(), 1);
 }
 
 } // namespace
