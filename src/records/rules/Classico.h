@@ -1,21 +1,10 @@
 #pragma once
-#include "records/rules/ManagedObject.h"
-
-#include <QDateTime>
-#include <QString>
-#include <cstdint>
+#include "records/rules/ScoreRecord.h"
 
 // The stored record of one finished match: who played, the score and when.
-class Classico : public ManagedObject {
+class Classico : public ScoreRecord {
 public:
-    using ManagedObject::ManagedObject;
-
-    QString cNome() const { return value(QStringLiteral("cNome")).toString(); }
-    void setCNome(const QString& name) { setValue(QStringLiteral("cNome"), name); }
-    int32_t cRecorde() const { return value(QStringLiteral("cRecorde")).toInt(); }
-    void setCRecorde(int32_t score) { setValue(QStringLiteral("cRecorde"), score); }
-    QDateTime cData() const { return value(QStringLiteral("cData")).toDateTime(); }
-    void setCData(const QDateTime& date) { setValue(QStringLiteral("cData"), date); }
+    using ScoreRecord::ScoreRecord;
 };
 
 using ClassicoPtr = std::shared_ptr<Classico>;

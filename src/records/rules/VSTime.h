@@ -1,19 +1,8 @@
 #pragma once
-#include "records/rules/ManagedObject.h"
-
-#include <QDateTime>
-#include <QString>
-#include <cstdint>
+#include "records/rules/ScoreRecord.h"
 
 // A record of the timed mode's schema; kept in the store's shape only.
-class VSTime : public ManagedObject {
+class VSTime : public ScoreRecord {
 public:
-    using ManagedObject::ManagedObject;
-
-    QString cNome() const { return value(QStringLiteral("cNome")).toString(); }
-    void setCNome(const QString& name) { setValue(QStringLiteral("cNome"), name); }
-    int32_t cRecorde() const { return value(QStringLiteral("cRecorde")).toInt(); }
-    void setCRecorde(int32_t score) { setValue(QStringLiteral("cRecorde"), score); }
-    QDateTime cData() const { return value(QStringLiteral("cData")).toDateTime(); }
-    void setCData(const QDateTime& date) { setValue(QStringLiteral("cData"), date); }
+    using ScoreRecord::ScoreRecord;
 };
