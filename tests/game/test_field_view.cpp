@@ -2,6 +2,7 @@
 #include "game/KVPegaVaretasView.h"
 #include "game/KVStickItem.h"
 #include "game/KVViewAdditions.h"
+#include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "mouse_support.h"
 #include "rules_support.h"
@@ -163,6 +164,48 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
     EXPECT_NEAR(stick->shownRotation(), dealt, 1e-9);
     EXPECT_EQ(stick->shownTurn(), 0.0);
     EXPECT_EQ(field.arrayRotation()[29], field.board().arrayRotation()[29]);
+}
+
+// Each stick shows its own colour's image: the five topmost sticks lie level, one
+// per colour, each in a row of its own, and what the field draws along each one's
+// middle is that colour's bundle image.
+TEST(FieldImages, EachStickShowsTheImageOfItsColour)
+{
+    Device::setIdiom(Idiom::Tablet);
+    KVPegaVaretasView field;
+    field.resize(768, 800);
+    field.show();
+    struct Case {
+        uint32_t colour;
+        const char* image;
+        uint32_t row; // y of the stick's centre
+    };
+    const Case cases[] = {
+        {0, "Stick_Black", 150}, {1, "Stick_Red", 250}, {2, "Stick_Blue", 350},
+        {3, "Stick_Green", 450}, {4, "Stick_Yellow", 550},
+    };
+    // Sticks 1 to 66 lie in a heap at the bottom; 67 to 71 are the level ones.
+    std::vector<ScriptedStick> sticks(66, ScriptedStick{384, 660, 50, 0});
+    for (const Case& c : cases)
+        sticks.push_back({384, c.row, 50, c.colour});
+    field.board().setRandomSource(ScriptedRandom{dealScript(sticks, 100)});
+    field.resetarPartidaAtual();
+    field.criarNovaPartida();
+    KVStickItem::turnWaitingSticks();
+    const QImage drawn = field.grab().toImage();
+
+    for (const Case& c : cases) {
+        const QImage image = platform::bundleImage(c.image).toImage().scaled(400, 44, Qt::IgnoreAspectRatio,
+                                                                             Qt::SmoothTransformation);
+        ASSERT_FALSE(image.isNull()) << c.image;
+        for (int along : {-75, -25, 0, 25, 75}) {
+            const QColor want = image.pixelColor(200 + along, 22);
+            const QColor got = drawn.pixelColor(384 + along, int(c.row));
+            EXPECT_NEAR(got.red(), want.red(), 16) << c.image << " at " << along;
+            EXPECT_NEAR(got.green(), want.green(), 16) << c.image << " at " << along;
+            EXPECT_NEAR(got.blue(), want.blue(), 16) << c.image << " at " << along;
+        }
+    }
 }
 
 TEST(GlowLabel, SettingsFollowTheIdiom)

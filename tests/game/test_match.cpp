@@ -208,4 +208,47 @@ TEST_F(Match, ClearedBoardAddsTimeAndDealsAgain)
     EXPECT_EQ(rules.MORE_TIME(), 0);
 }
 
+// Each colour's points and seconds, each read from a stick of that colour on a
+// board where no two neighbouring sticks share a colour.
+TEST(MatchColours, EveryColourScoresItsPointsAndCostsItsSeconds)
+{
+    KVPegaVaretasBoard board;
+    RecordingScreen screen;
+    KVMatchRules rules(board, screen);
+    setUpDistinctSticks(board);
+    board.setDelegate(&rules);
+    rules.zerarContadores();
+    rules.iniciarPartida();
+
+    struct Case {
+        const char* colour;
+        int32_t freeTag, heldTag;
+        int32_t points, seconds;
+    };
+    const Case cases[] = {
+        {"black", 1, 36, 100, 10},
+        {"red", 2, 37, 70, 7},
+        {"blue", 3, 38, 50, 5},
+        {"green", 4, 39, 30, 3},
+        {"yellow", 5, 40, 10, 1},
+    };
+    for (const Case& c : cases) {
+        const int32_t score = rules.SCORE();
+        screen.log.clear();
+        board.btnTouched(c.freeTag);
+        EXPECT_EQ(rules.SCORE() - score, c.points) << c.colour;
+        EXPECT_EQ(screen.log, (QStringList{"playVaretas", QStringLiteral("label gold +%1").arg(c.points)})) << c.colour;
+
+        const int32_t time = rules.TEMPO_RESTANTE();
+        screen.log.clear();
+        board.btnTouched(c.heldTag);
+        EXPECT_EQ(time - rules.TEMPO_RESTANTE(), c.seconds) << c.colour;
+        EXPECT_EQ(screen.log, (QStringList{QStringLiteral("shake %1").arg(c.heldTag),
+                                           QStringLiteral("label red -%1").arg(c.seconds), "playErro"}))
+            << c.colour;
+    }
+    EXPECT_EQ(screen.score, "260");
+    EXPECT_EQ(screen.time, "94");
+}
+
 } // namespace

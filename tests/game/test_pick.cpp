@@ -98,6 +98,51 @@ TEST_F(Pick, UnknownOrTakenTagIsIgnored)
     EXPECT_TRUE(delegate.calls.empty());
 }
 
+// Every stick has a fraction and a colour of its own, so a value read from the
+// wrong place shows: earlier picks move a stick's place in the list of sticks on
+// the board, never its place in the fraction and colour lists.
+TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlierPicks)
+{
+    struct Case {
+        std::vector<int32_t> takenFirst;
+        int32_t touched;
+        const char* call;
+        int32_t colour;
+        float fraction;
+    };
+    const Case cases[] = {
+        {{}, 38, "miss", 2, 0.37f},
+        {{1, 2, 3}, 38, "miss", 2, 0.37f},
+        {{2, 10, 20, 30}, 40, "miss", 4, 0.39f},
+        {{1, 2, 3}, 68, "pick", 2, 0.67f},
+        {{1, 2, 3, 68}, 38, "pick", 2, 0.37f},
+        {{4, 5, 6, 70, 71}, 69, "pick", 3, 0.68f},
+        {{1, 3, 7, 11, 13, 17, 19, 23, 29, 31}, 36, "miss", 0, 0.35f},
+    };
+    for (const Case& c : cases) {
+        KVPegaVaretasBoard board;
+        setUpDistinctSticks(board);
+        board.criarNovaPartida();
+        RecordingDelegate delegate;
+        board.setDelegate(&delegate);
+        board.setCanPlay(true);
+        for (int32_t tag : c.takenFirst)
+            board.btnTouched(tag);
+        ASSERT_EQ(delegate.calls, std::vector<std::string>(c.takenFirst.size(), "pick")) << c.touched;
+
+        const KVPoint center = board.stickWithTag(c.touched)->center;
+        delegate.calls.clear();
+        board.btnTouched(c.touched);
+        ASSERT_EQ(delegate.calls, std::vector<std::string>{c.call}) << c.touched;
+        EXPECT_EQ(delegate.lastColour, c.colour) << c.touched;
+        EXPECT_EQ(delegate.lastCenter, center) << c.touched;
+        if (std::string(c.call) == "miss") {
+            EXPECT_EQ(delegate.lastTag, c.touched);
+            EXPECT_EQ(delegate.lastRotation, c.fraction) << c.touched;
+        }
+    }
+}
+
 TEST(PickReentry, NewBoardDealtInsideTheEmptyBoardCallbackIsSafe)
 {
     KVPegaVaretasBoard board;
