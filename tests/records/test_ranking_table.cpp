@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 using platform::IndexPath;
@@ -103,6 +105,60 @@ TEST_F(RankingTable, RowsShowPositionNameDateAndScore)
     EXPECT_EQ(second->labelScore()->text(), "900");
     EXPECT_EQ(second->labelDate()->text(),
               QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC).toLocalTime().toString("MM/dd/yyyy"));
+}
+
+// The process's time zone for one scope; the one before comes back after.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
+
+// A record is stored in universal time and read as the player's own day.
+TEST_F(RankingTable, DatesShowThePlayersLocalDay)
+{
+    struct Case {
+        const char* zone;
+        QDateTime made;
+        const char* shown;
+    };
+    const QDateTime afterMidnight(QDate(2026, 3, 10), QTime(0, 30), Qt::UTC);
+    const QDateTime beforeMidnight(QDate(2026, 3, 9), QTime(23, 30), Qt::UTC);
+    const QDateTime newYear(QDate(2026, 1, 1), QTime(0, 5), Qt::UTC);
+    const Case cases[] = {
+        {"UTC0", afterMidnight, "03/10/2026"},
+        {"<-05>5", afterMidnight, "03/09/2026"},  // five hours west
+        {"<+09>-9", afterMidnight, "03/10/2026"}, // nine hours east
+        {"<+09>-9", beforeMidnight, "03/10/2026"},
+        {"<-05>5", beforeMidnight, "03/09/2026"},
+        {"<-03>3", newYear, "12/31/2025"},
+    };
+    for (const Case& c : cases) {
+        ScopedTimeZone zone(c.zone);
+        store().setArrayRecordes({record("Ana", 10, c.made)});
+        auto table = showTable();
+        CellRanking* row = cell(*table, 0);
+        ASSERT_TRUE(row) << c.zone;
+        EXPECT_EQ(row->labelDate()->text(), c.shown) << c.zone << " " << c.made.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST_F(RankingTable, OnlyTheLastMatchsOwnRecordIsMarkedWhileCellsAreReused)
