@@ -1,3 +1,4 @@
+#include "AddressCatcher.h"
 #include "app/KVBannerView.h"
 #include "app/KVInterstitialManager.h"
 #include "platform/AdNetwork.h"
@@ -8,7 +9,6 @@
 #include "platform/Window.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -23,25 +23,6 @@ void pump()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
-
-// Catches the web addresses the game hands to the desktop.
-class AddressCatcher : public QObject {
-    Q_OBJECT
-public:
-    AddressCatcher()
-    {
-        QDesktopServices::setUrlHandler("https", this, "open");
-        QDesktopServices::setUrlHandler("http", this, "open");
-    }
-    ~AddressCatcher() override
-    {
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("http");
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class CountingManager : public KVInterstitialManager {
 public:
@@ -205,4 +186,4 @@ TEST_F(Advertisements, ATouchedBannerOpensTheGamesPage)
 
 } // namespace
 
-#include "test_advertisements.moc"
+#include "moc_AddressCatcher.cpp"

@@ -1,3 +1,4 @@
+#include "AnalyticsHits.h"
 #include "app/KVAnalyticsWords.h"
 #include "app/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
@@ -26,19 +27,7 @@ protected:
     }
     void TearDown() override { AnalyticsClient::sharedInstance().resetForTesting(); }
 
-    // What went out, read back from the dispatched file.
-    QList<QJsonObject> sent()
-    {
-        AnalyticsClient::sharedInstance().dispatch();
-        QList<QJsonObject> hits;
-        QFile file(AnalyticsClient::hitsFile());
-        if (!file.open(QIODevice::ReadOnly))
-            return hits;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                hits.append(QJsonDocument::fromJson(line).object());
-        return hits;
-    }
+    QList<QJsonObject> sent() { return dispatchedHits(); }
     ScopedDataFolder folder;
 };
 
