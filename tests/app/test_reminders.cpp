@@ -60,20 +60,26 @@ TEST(Reminders, FirstLaunchSchedulesNoneThenTwoLaunchesInADayLeaveExactlyEight)
         expectTheEightFrom(second.scheduledLocalNotifications(), before, QDateTime::currentDateTimeUtc());
         earlier = second.scheduledLocalNotifications();
     }
+    QDateTime before;
+    QDateTime after;
     {
         Application third;
-        const QDateTime before = QDateTime::currentDateTimeUtc();
+        before = QDateTime::currentDateTimeUtc();
         launch(third);
-        expectTheEightFrom(third.scheduledLocalNotifications(), before, QDateTime::currentDateTimeUtc());
+        after = QDateTime::currentDateTimeUtc();
+        expectTheEightFrom(third.scheduledLocalNotifications(), before, after);
         // Counted from the later launch.
         EXPECT_GE(third.scheduledLocalNotifications().last().fireDate, earlier.last().fireDate);
     }
     // They stay when the game is not running.
     Application later;
     EXPECT_EQ(later.scheduledLocalNotifications().size(), 8);
-    EXPECT_EQ(later.scheduledLocalNotifications().last().fireDate.toSecsSinceEpoch()
-                  - later.scheduledLocalNotifications().first().fireDate.toSecsSinceEpoch(),
-              (150 - 1) * 86400);
+    // Each reminder counts from the moment it was scheduled, all within that launch.
+    const qint64 apart = later.scheduledLocalNotifications().first().fireDate.msecsTo(
+        later.scheduledLocalNotifications().last().fireDate);
+    const qint64 launchTook = before.msecsTo(after);
+    EXPECT_GE(apart, (150 - 1) * 86400 * qint64(1000) - launchTook);
+    EXPECT_LE(apart, (150 - 1) * 86400 * qint64(1000) + launchTook);
 }
 
 // Writes what an earlier launch left: the player's answer and one reminder.
