@@ -19,11 +19,10 @@ const char* const kCallsFile = "/start-up-calls.txt";
 // One launch of the game in a process of its own, as SecondLaunch starts it: the
 // start-up runs once per process, so each launch needs a fresh one. It writes the
 // calls of its start-up next to the data it leaves for the next launch.
-TEST(LaunchProcess, RunsTheStartUpInTheFolderItIsGiven)
+TEST(LaunchProcessChild, DISABLED_RunsTheStartUpInTheFolderItIsGiven)
 {
     const QByteArray folder = qgetenv(kLaunchFolder);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "a launch of its own, started by SecondLaunch";
+    ASSERT_FALSE(folder.isEmpty());
     qputenv("MIRREL_DATA_DIR", folder);
     platform::clearServiceCalls();
     Application app;
@@ -44,7 +43,8 @@ QStringList launchInANewProcess(const ScopedDataFolder& folder)
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=LaunchProcess.RunsTheStartUpInTheFolderItIsGiven")});
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=LaunchProcessChild.DISABLED_RunsTheStartUpInTheFolderItIsGiven")});
     EXPECT_TRUE(process.waitForFinished(-1));
     const QByteArray output = process.readAll();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.constData();
