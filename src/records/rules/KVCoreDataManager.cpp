@@ -32,12 +32,13 @@ void KVCoreDataManager::log(const QString& line) const
         m_env.log(line);
 }
 
-QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
+QList<ClassicoPtr> KVCoreDataManager::classicosBestFirst(int limit, bool* failed)
 {
     ContextError error;
     const QList<ManagedObjectPtr> objects =
-        m_context->fetch(FetchRequest{kEntity, QStringLiteral("cRecorde"), false}, &error);
-    if (!error.description.isEmpty()) {
+        m_context->fetch(FetchRequest{kEntity, QStringLiteral("cRecorde"), false, limit}, &error);
+    *failed = !error.description.isEmpty();
+    if (*failed) {
         log(error.description);
         return {};
     }
@@ -50,23 +51,29 @@ QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
     return records;
 }
 
+QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
+{
+    bool failed = false;
+    return classicosBestFirst(0, &failed);
+}
+
 void KVCoreDataManager::loadAllRecordes()
 {
-    m_arrayRecordes.clear();
-    bool deleted = false;
-    for (const ClassicoPtr& record : old_getAllClassicos()) {
-        if (m_arrayRecordes.size() <= kRankingSize - 1) {
-            m_arrayRecordes.append(record);
-        } else {
-            m_context->deleteObject(record);
-            deleted = true;
-        }
+    // The store can hold many more records than the ranking shows; the store itself
+    // finds the best 100 and drops the rest, so nothing beyond them is ever loaded.
+    bool failed = false;
+    m_arrayRecordes = classicosBestFirst(kRankingSize, &failed);
+    if (failed)
+        return;
+    ContextError error;
+    const qsizetype deleted =
+        m_context->deleteAllBeyond(FetchRequest{kEntity, QStringLiteral("cRecorde"), false, kRankingSize}, &error);
+    if (deleted < 0) {
+        log(error.description);
+        return;
     }
-    if (deleted) {
-        ContextError error;
-        if (!m_context->save(&error))
-            log(error.description);
-    }
+    if (deleted > 0 && !m_context->save(&error))
+        log(error.description);
 }
 
 void KVCoreDataManager::newClassicoWithScore(int32_t score)
