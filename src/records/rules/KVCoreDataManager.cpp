@@ -2,7 +2,13 @@
 
 namespace {
 const QString kEntity = QStringLiteral("Classico");
+
+// The records best score first; at most `limit` of them, or all for 0.
+FetchRequest bestFirst(int limit)
+{
+    return FetchRequest{kEntity, QStringLiteral("cRecorde"), false, limit};
 }
+} // namespace
 
 KVCoreDataManager::KVCoreDataManager(std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults,
                                      Environment environment)
@@ -35,8 +41,7 @@ void KVCoreDataManager::log(const QString& line) const
 QList<ClassicoPtr> KVCoreDataManager::classicosBestFirst(int limit, bool* failed)
 {
     ContextError error;
-    const QList<ManagedObjectPtr> objects =
-        m_context->fetch(FetchRequest{kEntity, QStringLiteral("cRecorde"), false, limit}, &error);
+    const QList<ManagedObjectPtr> objects = m_context->fetch(bestFirst(limit), &error);
     *failed = !error.description.isEmpty();
     if (*failed) {
         log(error.description);
@@ -66,8 +71,7 @@ void KVCoreDataManager::loadAllRecordes()
     if (failed)
         return;
     ContextError error;
-    const qsizetype deleted =
-        m_context->deleteAllBeyond(FetchRequest{kEntity, QStringLiteral("cRecorde"), false, kRankingSize}, &error);
+    const qsizetype deleted = m_context->deleteAllBeyond(bestFirst(kRankingSize), &error);
     if (deleted < 0) {
         log(error.description);
         return;
