@@ -93,11 +93,13 @@ void BM_LoadAllRecordes100(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAllRecordes100)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadAllRecordesTrim10000(benchmark::State& state)
+// The first reload of an overgrown store, each run on a fresh copy of it.
+template <typename Source>
+void trimFromCopies(benchmark::State& state, Source source)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<KVCoreDataManager> store = makeStore(freshCopy(10000));
+        std::unique_ptr<KVCoreDataManager> store = makeStore(workingCopy(source()));
         state.ResumeTiming();
         store->loadAllRecordes();
         state.PauseTiming();
@@ -106,6 +108,11 @@ void BM_LoadAllRecordesTrim10000(benchmark::State& state)
         store.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_LoadAllRecordesTrim10000(benchmark::State& state)
+{
+    trimFromCopies(state, [] { return seededStore(10000); });
 }
 BENCHMARK(BM_LoadAllRecordesTrim10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -143,17 +150,7 @@ QString millionStore()
 
 void BM_LoadAllRecordesTrim1000000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<KVCoreDataManager> store = makeStore(workingCopy(millionStore()));
-        state.ResumeTiming();
-        store->loadAllRecordes();
-        state.PauseTiming();
-        if (store->arrayRecordes().size() != 100 || store->context()->hasChanges())
-            state.SkipWithError("the store was not trimmed to 100 records");
-        store.reset();
-        state.ResumeTiming();
-    }
+    trimFromCopies(state, millionStore);
 }
 // Target: under 2 s, and far below the memory of a million loaded records.
 BENCHMARK(BM_LoadAllRecordesTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -312,6 +312,25 @@ TEST_F(ContextTrim, FrontOfTheOrderWithChangesPending)
     }
 }
 
+// A context that offers only the four plain operations trims through them all the same.
+TEST_F(ContextTrim, PlainContextTrimsObjectByObject)
+{
+    struct Plain : ObjectContext {
+        std::shared_ptr<ObjectContext> inner;
+        QList<ManagedObjectPtr> fetch(const FetchRequest& r, ContextError* e) override { return inner->fetch(r, e); }
+        ManagedObjectPtr insertObject(const QString& entity) override { return inner->insertObject(entity); }
+        void deleteObject(const ManagedObjectPtr& o) override { inner->deleteObject(o); }
+        bool save(ContextError* e) override { return inner->save(e); }
+        bool hasChanges() const override { return inner->hasChanges(); }
+    } plain;
+    plain.inner = openContext();
+    seedRecords(overgrown(150));
+    ContextError error;
+    EXPECT_EQ(plain.deleteAllBeyond({"Classico", "cRecorde", false, 100}, &error), 50);
+    ASSERT_TRUE(plain.save(&error)) << error.description.toStdString();
+    EXPECT_EQ(storedNames(), bestHundred(overgrown(150)));
+}
+
 TEST_F(Records, ReloadOfAHundredOrFewerDeletesNothingAndDoesNotSave)
 {
     for (int count : {0, 37, 100}) {
