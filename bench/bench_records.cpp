@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -58,14 +61,18 @@ QString seededStore(int count)
 }
 
 // A working copy of a seeded store, so each run starts from the same file.
-QString freshCopy(int count)
+QString workingCopy(const QString& source)
 {
-    const QString source = seededStore(count);
     const QString target = dataDir().filePath(QStringLiteral("dbDownloads.sqlite"));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
     QFile::copy(source, target);
     return target;
+}
+
+QString freshCopy(int count)
+{
+    return workingCopy(seededStore(count));
 }
 
 std::unique_ptr<KVCoreDataManager> makeStore(const QString& path)
@@ -86,11 +93,13 @@ void BM_LoadAllRecordes100(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAllRecordes100)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadAllRecordesTrim10000(benchmark::State& state)
+// The first reload of an overgrown store, each run on a fresh copy of it.
+template <typename Source>
+void trimFromCopies(benchmark::State& state, Source source)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<KVCoreDataManager> store = makeStore(freshCopy(10000));
+        std::unique_ptr<KVCoreDataManager> store = makeStore(workingCopy(source()));
         state.ResumeTiming();
         store->loadAllRecordes();
         state.PauseTiming();
@@ -100,7 +109,51 @@ void BM_LoadAllRecordesTrim10000(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_LoadAllRecordesTrim10000(benchmark::State& state)
+{
+    trimFromCopies(state, [] { return seededStore(10000); });
+}
 BENCHMARK(BM_LoadAllRecordesTrim10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A store of a million records, written straight into the file in one transaction
+// of bound inserts: building it through the context would take far longer than the
+// trim being measured.
+QString millionStore()
+{
+    const QString path = dataDir().filePath(QStringLiteral("seed-1000000.sqlite"));
+    if (QFile::exists(path))
+        return path;
+    openStore(path); // lays out the schema
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("million"));
+        db.setDatabaseName(path);
+        if (!db.open() || !db.transaction())
+            qFatal("cannot fill the benchmark store");
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO \"Classico\" (\"cNome\", \"cRecorde\", \"cData\") VALUES (?, ?, ?)"));
+        QRandomGenerator random(11);
+        const qint64 date = QDateTime::fromSecsSinceEpoch(1750000000, Qt::UTC).toMSecsSinceEpoch();
+        for (int i = 0; i < 1000000; ++i) {
+            insert.bindValue(0, QStringLiteral("Player %1").arg(i));
+            insert.bindValue(1, int(random.bounded(1, 100000))); // many ties
+            insert.bindValue(2, date + i);
+            if (!insert.exec())
+                qFatal("cannot fill the benchmark store: %s", qPrintable(insert.lastError().text()));
+        }
+        if (!db.commit())
+            qFatal("cannot fill the benchmark store");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("million"));
+    return path;
+}
+
+void BM_LoadAllRecordesTrim1000000(benchmark::State& state)
+{
+    trimFromCopies(state, millionStore);
+}
+// Target: under 2 s, and far below the memory of a million loaded records.
+BENCHMARK(BM_LoadAllRecordesTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NewRecordAndSave(benchmark::State& state)
 {

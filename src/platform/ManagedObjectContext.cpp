@@ -142,12 +142,31 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     QStringList columns{QStringLiteral("pk")};
     for (const AttributeDescription& a : entity->attributes())
         columns.append(quoted(a.name));
+    // Rows that a pending trim drops are as good as deleted already.
+    const auto kept = m_keptOnly.constFind(entity->name());
+    QString where;
+    if (kept != m_keptOnly.cend())
+        where = QStringLiteral(" WHERE pk IN (%1)").arg(QStringList(kept->size(), QStringLiteral("?")).join(","));
+    // With a limit the store sorts and hands over only the front rows: as many more
+    // as pending deletes will skip. An object changed in memory may have moved in
+    // the order, so then every row is read and sorted here.
+    const bool limited = request.fetchLimit > 0 && !hasChangedObjects(entity->name());
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 %4, pk")
-                            .arg(columns.join(", "), quoted(entity->name()), quoted(request.sortKey),
-                                 request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
-    if (!query.exec(sql))
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 %5, pk%6")
+                            .arg(columns.join(", "), quoted(entity->name()), where, quoted(request.sortKey),
+                                 request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"),
+                                 limited ? QStringLiteral(" LIMIT ?") : QString());
+    if (!query.prepare(sql))
+        return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
+    int bound = 0;
+    if (kept != m_keptOnly.cend()) {
+        for (qint64 pk : *kept)
+            query.bindValue(bound++, pk);
+    }
+    if (limited)
+        query.bindValue(bound, qint64(request.fetchLimit) + pendingDeletes(entity->name()));
+    if (!query.exec())
         return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
 
     QHash<qint64, ManagedObjectPtr>& registered = m_registered[entity->name()];
@@ -184,7 +203,88 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
             return request.ascending ? order < 0 : order > 0;
         });
     }
+    if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
+        result.resize(request.fetchLimit);
     return result;
+}
+
+bool ManagedObjectContext::hasChangedObjects(const QString& entityName) const
+{
+    for (const ManagedObjectPtr& object : m_registered.value(entityName)) {
+        if (object->hasChanges())
+            return true;
+    }
+    return false;
+}
+
+qsizetype ManagedObjectContext::pendingDeletes(const QString& entityName) const
+{
+    return std::count_if(m_deleted.cbegin(), m_deleted.cend(),
+                         [&](const ManagedObjectPtr& object) { return object->entity().name() == entityName; });
+}
+
+qsizetype ManagedObjectContext::deleteAllBeyond(const FetchRequest& request, ContextError* error)
+{
+    if (request.fetchLimit <= 0)
+        return 0;
+    ContextError failure;
+    const QList<ManagedObjectPtr> front = fetch(request, &failure);
+    if (!failure.description.isEmpty()) {
+        if (error)
+            *error = failure;
+        return -1;
+    }
+    const QSet<const ManagedObject*> keep = [&] {
+        QSet<const ManagedObject*> set;
+        for (const ManagedObjectPtr& object : front)
+            set.insert(object.get());
+        return set;
+    }();
+    const QString name = request.entityName;
+
+    // Unsaved objects beyond the front are simply never written.
+    const qsizetype before = m_inserted.size();
+    m_inserted.removeIf([&](const ManagedObjectPtr& object) {
+        return object->entity().name() == name && !keep.contains(object.get());
+    });
+    qsizetype dropped = before - m_inserted.size();
+
+    // Stored rows beyond the front: counted here, deleted in one statement by the next save.
+    QList<qint64> keptRows;
+    for (const ManagedObjectPtr& object : front) {
+        if (object->storeId() != 0)
+            keptRows.append(object->storeId());
+    }
+    const auto kept = m_keptOnly.constFind(name);
+    QSqlQuery count(QSqlDatabase::database(m_connectionName, false));
+    auto failed = [&] {
+        if (error)
+            *error = sqlError(QStringLiteral("Cannot count %1").arg(name), count.lastError());
+        return qsizetype(-1);
+    };
+    QString where;
+    if (kept != m_keptOnly.cend())
+        where = QStringLiteral(" WHERE pk IN (%1)").arg(QStringList(kept->size(), QStringLiteral("?")).join(","));
+    if (!count.prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(name), where)))
+        return failed();
+    qsizetype goingAnyway = 0; // counted rows that pending deletes remove already
+    for (const ManagedObjectPtr& object : std::as_const(m_deleted)) {
+        if (object->entity().name() == name && (kept == m_keptOnly.cend() || kept->contains(object->storeId())))
+            ++goingAnyway;
+    }
+    if (kept != m_keptOnly.cend()) {
+        int bound = 0;
+        for (qint64 pk : *kept)
+            count.bindValue(bound++, pk);
+    }
+    if (!count.exec() || !count.next())
+        return failed();
+    const qsizetype stored = count.value(0).toLongLong() - goingAnyway - keptRows.size();
+    if (stored > 0) {
+        m_keptOnly.insert(name, keptRows);
+        dropped += stored;
+    }
+    return dropped;
 }
 
 ManagedObjectPtr ManagedObjectContext::insertObject(const QString& entityName)
@@ -216,7 +316,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object)
 
 bool ManagedObjectContext::hasChanges() const
 {
-    if (!m_inserted.isEmpty() || !m_deleted.isEmpty())
+    if (!m_inserted.isEmpty() || !m_deleted.isEmpty() || !m_keptOnly.isEmpty())
         return true;
     for (const auto& rows : m_registered) {
         for (const ManagedObjectPtr& object : rows) {
@@ -235,6 +335,21 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
             *error = sqlError(what, query.lastError());
         return false;
     };
+
+    // Trims first, while the table holds only rows that were there when they were asked.
+    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
+        QSqlQuery query(db);
+        const QString sql = it->isEmpty()
+            ? QStringLiteral("DELETE FROM %1").arg(quoted(it.key()))
+            : QStringLiteral("DELETE FROM %1 WHERE pk NOT IN (%2)")
+                  .arg(quoted(it.key()), QStringList(it->size(), QStringLiteral("?")).join(","));
+        if (!query.prepare(sql))
+            return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+        for (qsizetype i = 0; i < it->size(); ++i)
+            query.bindValue(int(i), it->at(i));
+        if (!query.exec())
+            return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+    }
 
     // Inserts, one prepared statement per entity.
     QHash<QString, std::shared_ptr<QSqlQuery>> inserts;
@@ -340,6 +455,12 @@ bool ManagedObjectContext::save(ContextError* error)
     for (const ManagedObjectPtr& object : std::as_const(m_deleted))
         m_registered[object->entity().name()].remove(object->storeId());
     m_deleted.clear();
+    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
+        const QSet<qint64> kept(it->cbegin(), it->cend());
+        m_registered[it.key()].removeIf(
+            [&](QHash<qint64, ManagedObjectPtr>::iterator row) { return !kept.contains(row.key()); });
+    }
+    m_keptOnly.clear();
     m_deletedSet.clear();
     for (auto& rows : m_registered) {
         for (const ManagedObjectPtr& object : rows)

@@ -28,11 +28,14 @@ public:
     QList<ManagedObjectPtr> fetch(const FetchRequest& request, ContextError* error) override;
     ManagedObjectPtr insertObject(const QString& entityName) override;
     void deleteObject(const ManagedObjectPtr& object) override;
+    qsizetype deleteAllBeyond(const FetchRequest& request, ContextError* error) override;
     bool save(ContextError* error) override;
     bool hasChanges() const override;
 
 private:
     bool writeChanges(QHash<ManagedObject*, qint64>* newIds, ContextError* error);
+    bool hasChangedObjects(const QString& entityName) const;
+    qsizetype pendingDeletes(const QString& entityName) const;
     void closeConnection();
 
     std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
@@ -42,6 +45,8 @@ private:
     QList<ManagedObjectPtr> m_inserted;
     QList<ManagedObjectPtr> m_deleted;
     QSet<const ManagedObject*> m_deletedSet;
+    // By entity: the only rows to keep at the next save; every other row goes.
+    QHash<QString, QList<qint64>> m_keptOnly;
 };
 
 } // namespace platform

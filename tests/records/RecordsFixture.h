@@ -17,6 +17,7 @@ public:
     QList<ManagedObjectPtr> fetch(const FetchRequest& r, ContextError* e) override { return m_inner->fetch(r, e); }
     ManagedObjectPtr insertObject(const QString& entity) override { return m_inner->insertObject(entity); }
     void deleteObject(const ManagedObjectPtr& o) override { m_inner->deleteObject(o); }
+    qsizetype deleteAllBeyond(const FetchRequest& r, ContextError* e) override { return m_inner->deleteAllBeyond(r, e); }
     bool save(ContextError* e) override
     {
         ++saves;

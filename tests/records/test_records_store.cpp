@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -139,6 +140,195 @@ TEST_F(Records, FullListGrowsPastAHundredUntilTheNextReloadTrimsWithOneSave)
     EXPECT_EQ(store->arrayRecordes().back()->cRecorde(), 903);
     EXPECT_EQ(storedScores().size(), 100);
     EXPECT_FALSE(storedScores().contains(901));
+}
+
+// An overgrown store with ties: record i (in the order stored) scores
+// 1000 - ((i * 37) mod count) / 8, so each score is shared by up to 8 records stored
+// far apart, and the 100th place falls inside a group of equal scores.
+struct StoredRecord {
+    int32_t score;
+    QString name;
+};
+
+QList<StoredRecord> overgrown(int count)
+{
+    QList<StoredRecord> records;
+    for (int i = 0; i < count; ++i)
+        records.append({1000 - (i * 37 % count) / 8, QStringLiteral("R%1").arg(i)});
+    return records;
+}
+
+// The ranking as the player has always seen it, worked out here on its own: best
+// score first, equal scores in the order they were stored, unsaved ones after them.
+QStringList bestHundred(QList<StoredRecord> records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const StoredRecord& a, const StoredRecord& b) { return a.score > b.score; });
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(100, records.size()); ++i)
+        names.append(records[i].name);
+    return names;
+}
+
+QStringList namesOf(const QList<ManagedObjectPtr>& objects)
+{
+    QStringList names;
+    for (const ManagedObjectPtr& o : objects)
+        names.append(std::static_pointer_cast<Classico>(o)->cNome());
+    return names;
+}
+
+struct TrimCase {
+    const char* name;
+    int stored;
+    int32_t unsaved; // the score of a match ended before the reload, not yet saved; 0: none
+};
+
+class TrimFixture : public RecordsFixture {
+protected:
+    void seedRecords(const QList<StoredRecord>& records)
+    {
+        auto context = openContext();
+        for (const StoredRecord& r : records) {
+            auto record = std::dynamic_pointer_cast<Classico>(context->insertObject("Classico"));
+            record->setCNome(r.name);
+            record->setCRecorde(r.score);
+        }
+        ContextError error;
+        ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
+    }
+
+    // Every record in the store, best first, read by a fresh context.
+    QStringList storedNames()
+    {
+        ContextError error;
+        return namesOf(openContext()->fetch({"Classico", "cRecorde", false}, &error));
+    }
+};
+
+class RecordsTrim : public TrimFixture, public ::testing::WithParamInterface<TrimCase> {};
+
+TEST_P(RecordsTrim, KeepsTheBestHundredWithTiesInTheirOrder)
+{
+    const TrimCase c = GetParam();
+    QList<StoredRecord> records = overgrown(c.stored);
+    seedRecords(records);
+    auto store = makeStore();
+    store->atualizarDefaultName(QStringLiteral("unsaved"));
+    if (c.unsaved != 0) {
+        store->newClassicoWithScore(c.unsaved);
+        records.append({c.unsaved, QStringLiteral("unsaved")});
+    }
+    const QStringList expected = bestHundred(records);
+
+    store->loadAllRecordes();
+    QStringList shown;
+    for (const ClassicoPtr& r : store->arrayRecordes())
+        shown.append(r->cNome());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(counting->saves, records.size() > 100 ? 1 : 0);
+    EXPECT_FALSE(counting->hasChanges());
+    EXPECT_EQ(storedNames(), expected);
+    if (c.unsaved != 0 && expected.contains("unsaved")) {
+        EXPECT_EQ(store->arrayRecordes()[expected.indexOf("unsaved")], store->currentClassico());
+    }
+
+    // The next match takes its place among the kept ones as before: after every equal score.
+    const int32_t next = store->arrayRecordes()[49]->cRecorde();
+    const auto atLeast = std::count_if(store->arrayRecordes().cbegin(), store->arrayRecordes().cend(),
+                                       [&](const ClassicoPtr& r) { return r->cRecorde() >= next; });
+    store->newClassicoWithScore(next);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), atLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordsTrim,
+    ::testing::Values(TrimCase{"ties", 150, 0},
+                      // 988 is the score shared across the 100th place.
+                      TrimCase{"unsavedTiesAtTheHundredth", 150, 988},
+                      TrimCase{"unsavedBest", 150, 5000},
+                      TrimCase{"unsavedTiesJustPastAHundred", 101, 988},
+                      TrimCase{"unsavedLowestPastAHundred", 100, 1},
+                      TrimCase{"thousand", 1000, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever is pending in the context, the first 100 of a limited fetch and of a trim
+// are the first 100 of a full fetch, and the trim leaves exactly those in the store.
+using ContextTrim = TrimFixture;
+
+TEST_F(ContextTrim, FrontOfTheOrderWithChangesPending)
+{
+    using Change = std::function<void(ObjectContext&, const QList<ManagedObjectPtr>&)>;
+    auto record = [](const ManagedObjectPtr& o) { return std::static_pointer_cast<Classico>(o); };
+    const FetchRequest all{"Classico", "cRecorde", false};
+    const FetchRequest front{"Classico", "cRecorde", false, 100};
+    const QList<std::pair<const char*, Change>> situations{
+        {"nothing pending", [](ObjectContext&, const QList<ManagedObjectPtr>&) {}},
+        {"deletes in the front",
+         [](ObjectContext& context, const QList<ManagedObjectPtr>& stored) {
+             for (int i : {0, 50, 99, 120})
+                 context.deleteObject(stored[i]);
+         }},
+        {"the last risen to the top",
+         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.back())->setCRecorde(2000); }},
+        {"the first sunk to the bottom",
+         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.front())->setCRecorde(-1); }},
+        {"the hundredth renamed",
+         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored[99])->setCNome("renamed"); }},
+        {"unsaved among the ties",
+         [&](ObjectContext& context, const QList<ManagedObjectPtr>&) {
+             auto unsaved = record(context.insertObject("Classico"));
+             unsaved->setCNome("unsaved");
+             unsaved->setCRecorde(988);
+         }},
+        {"trimmed to 120 first",
+         [](ObjectContext& context, const QList<ManagedObjectPtr>&) {
+             ContextError error;
+             EXPECT_EQ(context.deleteAllBeyond({"Classico", "cRecorde", false, 120}, &error), 30);
+         }},
+    };
+    for (const auto& [name, change] : situations) {
+        SCOPED_TRACE(name);
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        seedRecords(overgrown(150));
+        auto context = openContext();
+        ContextError error;
+        change(*context, context->fetch(all, &error));
+        const QList<ManagedObjectPtr> everything = context->fetch(all, &error);
+        const QList<ManagedObjectPtr> best = everything.mid(0, 100);
+
+        EXPECT_EQ(context->fetch(front, &error), best);
+        EXPECT_EQ(context->deleteAllBeyond(front, &error), everything.size() - 100);
+        EXPECT_EQ(context->fetch(all, &error), best);
+        EXPECT_EQ(context->fetch(front, &error), best);
+        ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_EQ(context->fetch(all, &error), best);
+        EXPECT_EQ(storedNames(), namesOf(best));
+        EXPECT_EQ(context->deleteAllBeyond(front, &error), 0);
+        EXPECT_FALSE(context->hasChanges());
+    }
+}
+
+// A context that offers only the four plain operations trims through them all the same.
+TEST_F(ContextTrim, PlainContextTrimsObjectByObject)
+{
+    struct Plain : ObjectContext {
+        std::shared_ptr<ObjectContext> inner;
+        QList<ManagedObjectPtr> fetch(const FetchRequest& r, ContextError* e) override { return inner->fetch(r, e); }
+        ManagedObjectPtr insertObject(const QString& entity) override { return inner->insertObject(entity); }
+        void deleteObject(const ManagedObjectPtr& o) override { inner->deleteObject(o); }
+        bool save(ContextError* e) override { return inner->save(e); }
+        bool hasChanges() const override { return inner->hasChanges(); }
+    } plain;
+    plain.inner = openContext();
+    seedRecords(overgrown(150));
+    ContextError error;
+    EXPECT_EQ(plain.deleteAllBeyond({"Classico", "cRecorde", false, 100}, &error), 50);
+    ASSERT_TRUE(plain.save(&error)) << error.description.toStdString();
+    EXPECT_EQ(storedNames(), bestHundred(overgrown(150)));
 }
 
 TEST_F(Records, ReloadOfAHundredOrFewerDeletesNothingAndDoesNotSave)

@@ -37,6 +37,64 @@ bool within(float lo, float hi, float value)
     return std::min(lo, hi) <= value && value <= std::max(lo, hi);
 }
 
+// sin(pi x) for x from -1 to 1, folded onto 0 to 0.5 first so that mirrored angles
+// give bit-equal values: a stick at 45 degrees gets a sine and a cosine that are
+// exactly equal, and so a slope of exactly 1, as it is drawn.
+double sinPi(double x)
+{
+    if (x < 0)
+        return -sinPi(-x);
+    if (x > 0.5)
+        x = 1.0 - x; // exact: x is a widened single between 0.5 and 1
+    return std::sin(x * kPi);
+}
+
+// Upright and level sticks: a slope and an intercept in single precision cannot
+// hold them, so the stepwise test answers them by its rounding, not by the drawing.
+bool liesAlongAnAxis(float fraction)
+{
+    return fraction == 0.0f || fraction == 0.5f;
+}
+
+// Whether a stick lying along an axis meets another stick, worked out on the two
+// segments as drawn. "Across" is the coordinate the axis stick keeps all along its
+// length (x for an upright stick, y for a level one), "along" the one it spans.
+// With whole-number centres and half-lengths every sum below is exact, and the
+// other stick's run along per unit across is exactly 0 or 1 in size for upright,
+// level and 45-degree sticks, the only directions whose ends can touch exactly;
+// touching counts as crossing.
+bool meetsAxisStick(double r, KVPoint axisCentre, bool axisUpright, KVPoint otherCentre, float otherFraction)
+{
+    const double sine = sinPi(otherFraction);
+    const double cosine = sinPi(0.5 - static_cast<double>(otherFraction));
+    const double dirAcross = axisUpright ? sine : cosine;
+    const double dirAlong = axisUpright ? cosine : sine;
+    const double axisAcross = axisUpright ? axisCentre.x : axisCentre.y;
+    const double axisAlong = axisUpright ? axisCentre.y : axisCentre.x;
+    const double otherAcross = axisUpright ? otherCentre.x : otherCentre.y;
+    const double otherAlong = axisUpright ? otherCentre.y : otherCentre.x;
+
+    // The other stick reaches the axis stick's line within its own half-length...
+    const double gap = axisAcross - otherAcross;
+    if (std::abs(gap) > r * std::abs(dirAcross))
+        return false;
+    // ...at a point within the axis stick's half-length of its centre.
+    const double reach = (otherAlong - axisAlong) + gap * (dirAlong / dirAcross);
+    return std::abs(reach) <= r;
+}
+
+// The answer of the two segments as drawn, for the pairs the steps do not answer.
+bool segmentsCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
+{
+    // Sticks turned alike lie side by side or along one line: neither holds the other.
+    if (f1 == f2)
+        return false;
+    const double half = r;
+    if (liesAlongAnAxis(f1))
+        return meetsAxisStick(half, c1, f1 == 0.0f, c2, f2);
+    return meetsAxisStick(half, c2, f2 == 0.0f, c1, f1);
+}
+
 } // namespace
 
 KVPegaVaretasBoard::KVPegaVaretasBoard()
@@ -205,8 +263,15 @@ bool KVPegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
         && within(s2.ly, s2.ry, Y);
 }
 
+bool KVPegaVaretasBoard::followsTheSteps(float f1, float f2)
+{
+    return f1 != f2 && !liesAlongAnAxis(f1) && !liesAlongAnAxis(f2);
+}
+
 bool KVPegaVaretasBoard::sticksCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
 {
+    if (!followsTheSteps(f1, f2))
+        return segmentsCross(r, f1, c1, f2, c2);
     return endsCross(endsOf(r, f1, c1), endsOf(r, f2, c2));
 }
 
@@ -214,10 +279,11 @@ bool KVPegaVaretasBoard::verificaIntersecsao_and(const KVStick& first, const KVS
 {
     const auto i1 = static_cast<size_t>(first.tag - 1);
     const auto i2 = static_cast<size_t>(second.tag - 1);
-    if (i1 < m_ends.size() && i2 < m_ends.size())
+    const float f1 = m_arrayRotation[i1];
+    const float f2 = m_arrayRotation[i2];
+    if (followsTheSteps(f1, f2) && i1 < m_ends.size() && i2 < m_ends.size())
         return endsCross(m_ends[i1], m_ends[i2]);
-    const float r = m_larguraVareta * 0.5f;
-    return sticksCross(r, m_arrayRotation[i1], first.center, m_arrayRotation[i2], second.center);
+    return sticksCross(m_larguraVareta * 0.5f, f1, first.center, f2, second.center);
 }
 
 const KVStick* KVPegaVaretasBoard::stickWithTag(int32_t tag) const

@@ -65,6 +65,10 @@ public:
     bool verificaIntersecsao_and(const KVStick& first, const KVStick& second) const;
     // The same test for two sticks described by fraction and centre, half-length r.
     static bool sticksCross(float r, float f1, KVPoint c1, float f2, KVPoint c2);
+    // Whether a pair is answered by the stepwise single-precision test. Sticks of one
+    // fraction, and pairs with an upright or a level stick, are not: for them the
+    // steps follow their rounding rather than the drawing.
+    static bool followsTheSteps(float f1, float f2);
 
     // A stick's two ends, narrowed to single precision.
     struct Ends {

@@ -2,7 +2,13 @@
 
 namespace {
 const QString kEntity = QStringLiteral("Classico");
+
+// The records best score first; at most `limit` of them, or all for 0.
+FetchRequest bestFirst(int limit)
+{
+    return FetchRequest{kEntity, QStringLiteral("cRecorde"), false, limit};
 }
+} // namespace
 
 KVCoreDataManager::KVCoreDataManager(std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults,
                                      Environment environment)
@@ -32,12 +38,12 @@ void KVCoreDataManager::log(const QString& line) const
         m_env.log(line);
 }
 
-QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
+QList<ClassicoPtr> KVCoreDataManager::classicosBestFirst(int limit, bool* failed)
 {
     ContextError error;
-    const QList<ManagedObjectPtr> objects =
-        m_context->fetch(FetchRequest{kEntity, QStringLiteral("cRecorde"), false}, &error);
-    if (!error.description.isEmpty()) {
+    const QList<ManagedObjectPtr> objects = m_context->fetch(bestFirst(limit), &error);
+    *failed = !error.description.isEmpty();
+    if (*failed) {
         log(error.description);
         return {};
     }
@@ -50,23 +56,28 @@ QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
     return records;
 }
 
+QList<ClassicoPtr> KVCoreDataManager::old_getAllClassicos()
+{
+    bool failed = false;
+    return classicosBestFirst(0, &failed);
+}
+
 void KVCoreDataManager::loadAllRecordes()
 {
-    m_arrayRecordes.clear();
-    bool deleted = false;
-    for (const ClassicoPtr& record : old_getAllClassicos()) {
-        if (m_arrayRecordes.size() <= kRankingSize - 1) {
-            m_arrayRecordes.append(record);
-        } else {
-            m_context->deleteObject(record);
-            deleted = true;
-        }
+    // The store can hold many more records than the ranking shows; the store itself
+    // finds the best 100 and drops the rest, so nothing beyond them is ever loaded.
+    bool failed = false;
+    m_arrayRecordes = classicosBestFirst(kRankingSize, &failed);
+    if (failed)
+        return;
+    ContextError error;
+    const qsizetype deleted = m_context->deleteAllBeyond(bestFirst(kRankingSize), &error);
+    if (deleted < 0) {
+        log(error.description);
+        return;
     }
-    if (deleted) {
-        ContextError error;
-        if (!m_context->save(&error))
-            log(error.description);
-    }
+    if (deleted > 0 && !m_context->save(&error))
+        log(error.description);
 }
 
 void KVCoreDataManager::newClassicoWithScore(int32_t score)

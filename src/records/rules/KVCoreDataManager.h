@@ -58,6 +58,9 @@ public:
 
 private:
     void log(const QString& line) const;
+    // The records best score first, at most `limit` of them (0: all); a failed
+    // fetch is logged and gives an empty list.
+    QList<ClassicoPtr> classicosBestFirst(int limit, bool* failed);
 
     std::shared_ptr<ObjectContext> m_context;
     std::shared_ptr<UserDefaults> m_defaults;
