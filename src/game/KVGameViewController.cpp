@@ -9,6 +9,7 @@
 #include "game/KVStickItem.h"
 #include "game/KVViewAdditions.h"
 #include "platform/Bundle.h"
+#include "platform/CloudBackend.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
@@ -54,6 +55,11 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     }
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
     connect(ui->btnPause, &QPushButton::clicked, this, [this] { btnPauseTouched(); });
+    // An alert over the window takes the player's touches while the clock would
+    // run on: the match stops as at the pause button, and the pause screen is
+    // there when the alert closes.
+    connect(&platform::CloudBackend::shared(), &platform::CloudBackend::alertShown, this,
+            &KVGameViewController::pauseForAlert);
 }
 
 KVGameViewController::~KVGameViewController()
@@ -141,6 +147,16 @@ void KVGameViewController::btnPauseTouched()
     ui->pegaVaretasGame->setCanPlay(false);
     KVSoundManager::shared().playMenu();
     KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Game Menu"), QStringLiteral("Pause"));
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
+}
+
+void KVGameViewController::pauseForAlert()
+{
+    if (!ui->pegaVaretasGame->canPlay() || presentedViewController())
+        return;
+    // No click and no button event: the player touched nothing, and the alert
+    // makes its own sound.
+    ui->pegaVaretasGame->setCanPlay(false);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
 }
 

@@ -51,6 +51,8 @@ public:
 
     void btnStartTouched();
     void btnPauseTouched();
+    // What an alert over a match does: the match stops at the pause screen.
+    void pauseForAlert();
 
     // The match.
     void iniciarPartida() { m_rules->iniciarPartida(); }

@@ -307,8 +307,11 @@ void AdInterstitial::closeScreen()
 
 void AdInterstitial::touched()
 {
-    if (m_delegate)
+    // Told once per advertisement shown: when no browser opens, the player stays
+    // here and may touch again, but has not left again.
+    if (m_delegate && !m_left)
         m_delegate->interstitialWillLeaveApplication(this);
+    m_left = true;
     leaveForHouseAd();
 }
 

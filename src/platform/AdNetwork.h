@@ -123,6 +123,7 @@ private:
     bool m_loading = false;
     bool m_ready = false;
     bool m_used = false;
+    bool m_left = false;
     int m_ad = 0;
     QPointer<ViewController> m_screen;
 };

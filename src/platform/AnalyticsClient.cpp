@@ -141,17 +141,31 @@ void AnalyticsClient::dispatch()
         return;
     QFile file(hitsFile());
     if (!file.open(QIODevice::Append)) {
-        logError(QStringLiteral("Analytics dispatch failed: %1").arg(file.errorString()));
+        dispatchFailed(file.errorString());
         return;
     }
     QByteArray lines;
     for (const QJsonObject& hit : std::as_const(m_queue))
         lines += QJsonDocument(hit).toJson(QJsonDocument::Compact) + '\n';
     if (file.write(lines) != lines.size() || !file.flush()) {
-        logError(QStringLiteral("Analytics dispatch failed: %1").arg(file.errorString()));
+        dispatchFailed(file.errorString());
         return; // kept for the next dispatch
     }
     m_queue.clear();
+    if (m_dispatchFailure) {
+        m_dispatchFailure.reset();
+        logError(QStringLiteral("Analytics dispatch works again"));
+    }
+}
+
+void AnalyticsClient::dispatchFailed(const QString& why)
+{
+    // A folder that stays unwritable fails every interval: say so once, and
+    // again only when the reason changes.
+    if (m_dispatchFailure == why)
+        return;
+    m_dispatchFailure = why;
+    logError(QStringLiteral("Analytics dispatch failed: %1").arg(why));
 }
 
 void AnalyticsClient::logError(const QString& line) const
@@ -163,6 +177,7 @@ void AnalyticsClient::logError(const QString& line) const
 void AnalyticsClient::resetForTesting()
 {
     m_queue.clear();
+    m_dispatchFailure.reset();
     m_default = nullptr;
     m_trackers.clear();
     m_timer.stop();

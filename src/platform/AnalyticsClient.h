@@ -73,6 +73,7 @@ private:
     AnalyticsClient();
     void enqueue(const QJsonObject& hit);
     void logError(const QString& line) const;
+    void dispatchFailed(const QString& why);
 
     std::vector<std::unique_ptr<AnalyticsTracker>> m_trackers;
     AnalyticsTracker* m_default = nullptr;
@@ -81,6 +82,8 @@ private:
     double m_dispatchSeconds = 120.0;
     int m_logLevel = 2;
     bool m_trackExceptions = false;
+    // Why the last dispatch failed; none once one has gone through.
+    std::optional<QString> m_dispatchFailure;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
+#include "platform/JsonLines.h"
 #include "platform/Log.h"
 #include "platform/PushChannel.h"
 #include "platform/ServiceCalls.h"
@@ -260,13 +261,13 @@ void Application::loadNotificationState()
     QFile file(notificationsFile());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isObject()) {
-        log(QStringLiteral("Reminders cannot be read: %1").arg(error.errorString()));
+    QString problem;
+    const std::optional<QJsonObject> read = parseJsonObject(file.readAll(), &problem);
+    if (!read) {
+        log(QStringLiteral("Reminders cannot be read: %1").arg(problem));
         return;
     }
-    const QJsonObject o = doc.object();
+    const QJsonObject& o = *read;
     if (o.contains(QStringLiteral("askedTypes")))
         m_askedTypes = o.value(QStringLiteral("askedTypes")).toInt();
     if (o.contains(QStringLiteral("allowedTypes")))

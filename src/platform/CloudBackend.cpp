@@ -15,8 +15,11 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QThreadPool>
 
+#include <cmath>
 #include <memory>
 
 namespace platform {
@@ -55,7 +58,87 @@ QString bundledSound(const QString& name)
     return QFile::exists(path) ? path : QString();
 }
 
+// Room the alert's frame and margins take beside its text, and the widest text
+// line: a narrow box, which the box keeps as it is rather than wrapping anew.
+constexpr int kAlertMargin = 80;
+constexpr int kWidestAlertText = 360;
+
+// The text cut at a whole character (an emoji, a letter with its accents) at
+// most `limit` characters in, with an ellipsis when anything was cut.
+QString cutAt(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    // Only the start is looked at: the rest may be very long.
+    const QString head = text.left(limit + 1);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, head);
+    characters.setPosition(limit);
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    return head.left(qMax<qsizetype>(0, characters.position())) + QChar(0x2026);
+}
+
 } // namespace
+
+QString CloudBackend::alertTextForDisplay(const QString& text, const QFont& font, int width)
+{
+    const QString shown = cutAt(text, kMaxAlertCharacters);
+    QTextOption option;
+    // A long run without spaces must still break inside the width.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    bool more = false;
+    for (const QString& paragraph : shown.split(QLatin1Char('\n'))) {
+        if (lines.size() >= kMaxAlertLines) {
+            more = true;
+            break;
+        }
+        if (paragraph.trimmed().isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (lines.size() >= kMaxAlertLines) {
+                more = true;
+                break;
+            }
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
+            lines.append(part);
+        }
+        layout.endLayout();
+    }
+    // Lines left out are shown as such, in the room of the last line's last character.
+    if (more && !lines.isEmpty() && !lines.back().endsWith(QChar(0x2026))) {
+        QString& last = lines.back();
+        last = last.isEmpty() ? QString(QChar(0x2026)) : cutAt(last, int(last.size()) - 1);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<int> CloudBackend::badgeNumber(const QVariant& badge)
+{
+    // Only numbers count: a JSON true or "5" is not a badge.
+    switch (badge.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double value = badge.toDouble();
+    if (!(value >= 0 && value <= kMaxBadgeNumber) || std::floor(value) != value)
+        return std::nullopt;
+    return int(value);
+}
 
 void Installation::setDeviceTokenFromData(const QByteArray& token)
 {
@@ -115,6 +198,37 @@ void CloudBackend::trackAppOpenedWithLaunchOptions(const QVariantMap& launchOpti
 
 void CloudBackend::setSoundPlayer(std::function<void(const QString&)> player) { soundPlayer() = std::move(player); }
 
+void CloudBackend::showAlert(const QString& text)
+{
+    Application* app = Application::sharedApplication();
+    QWidget* window = app ? app->window() : nullptr;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Mirrel"), QString(), QMessageBox::NoButton, window);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setTextFormat(Qt::PlainText);
+    // Broken into lines here: the box itself sizes a long text by the screen,
+    // not by the game's window, and does not break a long word at all.
+    const int width = window ? qMin(window->width() - kAlertMargin, kWidestAlertText) : kWidestAlertText;
+    box->setText(alertTextForDisplay(text, box->font(), qMax(width, kAlertMargin)));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (m_alert == box)
+            alertClosed();
+    });
+    m_alert = box;
+    emit alertShown();
+    box->open();
+}
+
+void CloudBackend::alertClosed()
+{
+    m_alert = nullptr;
+    if (m_waiting.empty())
+        return;
+    const QString next = m_waiting.front();
+    m_waiting.pop_front();
+    showAlert(next);
+}
+
 void CloudBackend::handlePush(const QVariantMap& payload)
 {
     recordServiceCall(QStringLiteral("backend:handlePush"));
@@ -128,20 +242,26 @@ void CloudBackend::handlePush(const QVariantMap& payload)
         ? alert.toMap().value(QStringLiteral("body")).toString()
         : alert.toString();
     if (!text.isEmpty()) {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Mirrel"), text, QMessageBox::NoButton,
-                                    app->window());
-        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        m_alert = box;
+        if (!m_alert) {
+            // Those that waited behind an alert that went without being closed
+            // (its window closed) went with it.
+            m_waiting.clear();
+            showAlert(text);
+        } else {
+            // Cut now: only what will be shown is kept while it waits.
+            if (int(m_waiting.size()) >= kMaxWaitingAlerts)
+                m_waiting.pop_front();
+            m_waiting.push_back(cutAt(text, kMaxAlertCharacters));
+        }
     }
 
     const QVariant badge = aps.value(QStringLiteral("badge"));
-    bool isNumber = false;
-    const int number = badge.toInt(&isNumber);
-    if (badge.isValid() && isNumber)
-        app->setApplicationIconBadgeNumber(number);
+    if (badge.isValid()) {
+        if (const std::optional<int> number = badgeNumber(badge))
+            app->setApplicationIconBadgeNumber(*number);
+        else
+            log(QStringLiteral("Push payload: \"badge\" ignored: not a whole number from 0 to %1").arg(kMaxBadgeNumber));
+    }
 
     const QString sound = bundledSound(aps.value(QStringLiteral("sound")).toString());
     recordServiceCall(sound.isEmpty() ? QStringLiteral("backend:vibrate") : QStringLiteral("backend:playSound"));

@@ -1,10 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <deque>
 #include <functional>
+#include <optional>
 
 #include <QMessageBox>
 
@@ -40,10 +43,29 @@ public:
     // Shows a push while the game is active: the alert text in an alert titled
     // "Mirrel" with "OK", the badge, and the named bundled sound (a vibration, here
     // a beep, when there is none). Does nothing while the game is not active.
+    // One alert is open at a time; later ones wait behind it, the newest
+    // kMaxWaitingAlerts of them, and each opens when the one before is closed.
     void handlePush(const QVariantMap& payload);
 
-    // The alert of the last push shown, while it is open (tests).
+    // The alert open now, if any.
     QMessageBox* currentAlert() const { return m_alert; }
+    // How many alerts wait behind the open one.
+    int waitingAlerts() const { return int(m_waiting.size()); }
+
+    // What an alert shows of a long text, and how many alerts may wait: a sender
+    // must not be able to take the player's screen, memory or time.
+    static constexpr int kMaxAlertCharacters = 400;
+    static constexpr int kMaxAlertLines = 12;
+    static constexpr int kMaxWaitingAlerts = 5;
+    // Badges above this are not counts a player can use; they are refused.
+    static constexpr int kMaxBadgeNumber = 99999;
+
+    // The text as an alert shows it: cut to kMaxAlertCharacters (at a whole
+    // character, with an ellipsis) and broken into lines of at most `width`
+    // pixels in `font`, kMaxAlertLines of them at most.
+    static QString alertTextForDisplay(const QString& text, const QFont& font, int width);
+    // The payload's badge when it is a whole number from 0 to kMaxBadgeNumber.
+    static std::optional<int> badgeNumber(const QVariant& badge);
     // How sounds and vibration are played: an empty name means vibrate. Tests
     // replace it; an empty player restores the default.
     static void setSoundPlayer(std::function<void(const QString& bundlePath)> player);
@@ -51,10 +73,19 @@ public:
     static QString eventsFile();
     static QString installationFile();
 
+signals:
+    // An alert has opened over the game: a match in play should stop its clock
+    // while the player cannot touch the field.
+    void alertShown();
+
 private:
     CloudBackend() = default;
+    void showAlert(const QString& text);
+    void alertClosed();
+
     Installation m_installation;
     QPointer<QMessageBox> m_alert;
+    std::deque<QString> m_waiting;
     bool m_configured = false;
 };
 

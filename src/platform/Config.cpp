@@ -1,5 +1,6 @@
 #include "platform/Config.h"
 
+#include "platform/JsonLines.h"
 #include "platform/Log.h"
 
 #include <QFile>
@@ -23,12 +24,11 @@ QJsonObject load(const QString& name)
     QJsonObject object;
     QFile file(QStringLiteral(":/config/%1.json").arg(name));
     if (file.open(QIODevice::ReadOnly)) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-        if (doc.isObject())
-            object = doc.object();
+        QString problem;
+        if (const std::optional<QJsonObject> read = parseJsonObject(file.readAll(), &problem))
+            object = *read;
         else
-            log(QStringLiteral("Config %1 cannot be read: %2").arg(name, error.errorString()));
+            log(QStringLiteral("Config %1 cannot be read: %2").arg(name, problem));
     } else {
         log(QStringLiteral("Config %1 is missing").arg(name));
     }

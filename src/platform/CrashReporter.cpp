@@ -103,6 +103,17 @@ bool moveTo(const QString& file, const QString& folder)
     return QFile::rename(file, target);
 }
 
+// Handed-on reports are only a record of recent crashes: the newest are kept,
+// so that a game that crashes at every launch does not fill the disk.
+void keepNewest(const QString& folder, int count)
+{
+    const QDir dir(folder);
+    // Newest first by the time the report was written (a move keeps it).
+    const QFileInfoList reports = dir.entryInfoList({QStringLiteral("*.report")}, QDir::Files, QDir::Time);
+    for (qsizetype i = count; i < reports.size(); ++i)
+        QFile::remove(reports.at(i).filePath());
+}
+
 } // namespace
 
 QString CrashReporter::pendingFolder() { return dataPath(QStringLiteral("crashes/pending")); }
@@ -228,6 +239,8 @@ void CrashReporter::sendPendingReports()
         else
             log(QStringLiteral("Crash report %1 cannot be moved to the sent reports").arg(name));
     }
+    keepNewest(sentFolder(), kKeptReports);
+    keepNewest(damagedFolder(), kKeptReports);
 }
 
 } // namespace platform

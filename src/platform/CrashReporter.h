@@ -25,8 +25,10 @@ public:
     // What the handlers do: write the report for a signal (0 for an exception, with
     // its text). Async-signal-safe once prepared; writes at most one report per run.
     static void writeReport(int signal, const char* exceptionText);
-    // Hands on the reports of earlier runs.
+    // Hands on the reports of earlier runs. Of those handed on, and of those set
+    // aside, the newest kKeptReports stay.
     static void sendPendingReports();
+    static constexpr int kKeptReports = 40;
 
     // The file header: magic and little-endian length of the packed report.
     static constexpr char kMagic[4] = {'M', 'C', 'R', '1'};

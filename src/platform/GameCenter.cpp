@@ -1,6 +1,7 @@
 #include "platform/GameCenter.h"
 
 #include "platform/DataFolder.h"
+#include "platform/JsonLines.h"
 #include "platform/Log.h"
 
 #include <QFile>
@@ -43,16 +44,16 @@ QJsonObject readStore()
         log(QStringLiteral("Game Center data cannot be read: %1").arg(file.errorString()));
         return {};
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    QString problem;
+    const std::optional<QJsonObject> read = parseJsonObject(file.readAll(), &problem);
     file.close();
-    if (doc.isObject())
-        return doc.object();
+    if (read)
+        return *read;
     // Keep the damaged file aside rather than writing over it.
     const QString aside = storePath() + QStringLiteral(".damaged");
     QFile::remove(aside);
     QFile::rename(storePath(), aside);
-    log(QStringLiteral("Game Center data was damaged (%1); kept as %2").arg(error.errorString(), aside));
+    log(QStringLiteral("Game Center data was damaged (%1); kept as %2").arg(problem, aside));
     return {};
 }
 

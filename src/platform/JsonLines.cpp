@@ -14,4 +14,23 @@ bool appendJsonLine(const QString& path, const QJsonObject& line)
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
+std::optional<QJsonObject> parseJsonObject(const QByteArray& bytes, QString* problem)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (doc.isObject())
+        return doc.object();
+    if (problem) {
+        // A well-formed file of the wrong shape parses without error; the
+        // parser's "no error occurred" would say nothing.
+        if (error.error != QJsonParseError::NoError)
+            *problem = QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+        else if (doc.isArray())
+            *problem = QStringLiteral("it holds a JSON array, not an object");
+        else
+            *problem = QStringLiteral("it holds no JSON object");
+    }
+    return std::nullopt;
+}
+
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "AddressCatcher.h"
 #include "app/KVBannerView.h"
+#include "app/KVGoogleAnalytics.h"
 #include "app/KVInterstitialManager.h"
+#include "platform/AnalyticsClient.h"
 #include "platform/AdNetwork.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
@@ -182,6 +185,41 @@ TEST_F(Advertisements, ATouchedBannerOpensTheGamesPage)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(view.bannerView(), &touch);
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(platform::configValue("ads", "houseAdURL"))});
+}
+
+// The player may touch an interstitial again and again when the page does not
+// come up; it still counts as one touched interstitial, while each touch tries
+// the page again.
+TEST_F(Advertisements, ATouchedInterstitialIsCountedOnceHoweverOftenItIsTouched)
+{
+    AddressCatcher catcher;
+    platform::AnalyticsClient::sharedInstance().resetForTesting();
+    KVGoogleAnalytics::ga_inicializeWithTrackingId("UA-00000000-1");
+    auto touchedEvents = [] {
+        int n = 0;
+        for (const QJsonObject& hit : platform::AnalyticsClient::sharedInstance().queuedHits())
+            n += hit.value("action").toString() == QLatin1String("Touched Interstitials");
+        return n;
+    };
+    KVInterstitialManager manager;
+    for (int shown = 1; shown <= 2; ++shown) {
+        SCOPED_TRACE(shown);
+        EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
+        pump();
+        ASSERT_TRUE(manager.tryPresenteInterstitialsInViewController(endScreen));
+        ViewController* screen = manager.interstitial()->screen();
+        ASSERT_TRUE(screen);
+        for (int touch = 0; touch < 3; ++touch) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 300), QPointF(20, 300), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(screen, &release);
+        }
+        EXPECT_EQ(touchedEvents(), shown);
+        EXPECT_EQ(catcher.opened.size(), 3 * shown);
+        screen->findChild<QPushButton*>("closeButton")->click();
+        pump();
+    }
+    platform::AnalyticsClient::sharedInstance().resetForTesting();
 }
 
 } // namespace

@@ -188,6 +188,34 @@ TEST_F(Analytics, AFailedDispatchKeepsTheHitsForTheNextOne)
     EXPECT_EQ(sent().size(), 1);
 }
 
+// A data folder that refuses the hits fails at every interval: the log says so
+// once, says when it works again, and says so again when it fails anew.
+TEST_F(Analytics, AFailingDispatchIsLoggedOnceUntilItWorksAgain)
+{
+    AnalyticsClient& client = AnalyticsClient::sharedInstance();
+    LogCapture log;
+    auto dispatchTimes = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            KVGoogleAnalytics::ga_trackScreen("Main Screen");
+            client.dispatch();
+        }
+    };
+    QDir().mkpath(AnalyticsClient::hitsFile()); // a folder where the file should be
+    dispatchTimes(50);
+    QDir().rmdir(AnalyticsClient::hitsFile());
+    dispatchTimes(3);
+    EXPECT_EQ(sent().size(), 53) << "no hit was lost on the way";
+    QFile::remove(AnalyticsClient::hitsFile());
+    QDir().mkpath(AnalyticsClient::hitsFile());
+    dispatchTimes(3);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Analytics dispatch failed: "));
+    EXPECT_EQ(lines[1], "Analytics dispatch works again");
+    EXPECT_EQ(lines[2], lines[0]);
+    QDir().rmdir(AnalyticsClient::hitsFile());
+}
+
 [[noreturn]] void dropTheSticks()
 {
     throw std::runtime_error("sticks everywhere");

@@ -2,6 +2,7 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
+#include "platform/PushChannel.h"
 #include "platform/ConversionReporter.h"
 #include "platform/RatingPrompt.h"
 #include "platform/SocialClient.h"
@@ -11,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
 using platform::Application;
@@ -232,6 +235,120 @@ TEST_F(PushDisplay, DoesNothingWhileNotActive)
     EXPECT_EQ(platform::CloudBackend::shared().currentAlert(), nullptr);
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(sounds.isEmpty());
+}
+
+// A flood of alerts opens one box at a time; of those that arrive while it is
+// open, the newest few wait and open one after the other as each is closed.
+TEST_F(PushDisplay, OneAlertAtATimeWithTheNewestFewWaitingBehindIt)
+{
+    app.becomeActive();
+    for (int i = 0; i < 1000; ++i)
+        push({{"alert", QStringLiteral("Alert %1").arg(i)}});
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 1);
+    const int waiting = platform::CloudBackend::kMaxWaitingAlerts;
+    EXPECT_EQ(platform::CloudBackend::shared().waitingAlerts(), waiting);
+
+    QStringList shown;
+    while (QMessageBox* alert = platform::CloudBackend::shared().currentAlert()) {
+        ASSERT_LE(shown.size(), waiting);
+        shown.append(alert->text());
+        alert->buttons().first()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_LE(window.findChildren<QMessageBox*>().size(), 1);
+    }
+    QStringList expected{"Alert 0"};
+    for (int i = 1000 - waiting; i < 1000; ++i)
+        expected.append(QStringLiteral("Alert %1").arg(i));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(platform::CloudBackend::shared().waitingAlerts(), 0);
+}
+
+// A long alert shows its beginning, cut at a whole character, in lines that fit
+// inside the game's window, however the text is made.
+TEST_F(PushDisplay, ALongAlertIsCutAndBrokenIntoLinesInsideTheWindow)
+{
+    app.becomeActive();
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const struct {
+        const char* name;
+        QString text;
+        bool unbroken; // no spaces or line breaks of its own
+    } cases[] = {
+        {"one 64 KiB word", QString(64 * 1024, QLatin1Char('W')), true},
+        {"64 KiB of words", QStringLiteral("sticks and stones ").repeated(3641), false},
+        {"2000 line breaks", QStringLiteral("line\n").repeated(2000), false},
+        {"emoji joined by zero-width joiners", family.repeated(2000), true},
+        {"accents on every letter", QString::fromUtf8("e\xCC\x81").repeated(4000), true},
+    };
+    const int maxLines = platform::CloudBackend::kMaxAlertLines;
+    for (const QSize size : {QSize(320, 568), QSize(768, 1024)}) {
+        window.setFixedSize(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " in " << size.width() << " wide");
+            push({{"alert", c.text}});
+            QMessageBox* alert = platform::CloudBackend::shared().currentAlert();
+            ASSERT_NE(alert, nullptr);
+            const QString shown = alert->text();
+            const QStringList lines = shown.split(QLatin1Char('\n'));
+            EXPECT_LE(lines.size(), maxLines);
+            EXPECT_LE(shown.size(), platform::CloudBackend::kMaxAlertCharacters + maxLines);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            const QFontMetrics metrics(alert->font());
+            for (const QString& line : lines)
+                EXPECT_LT(metrics.horizontalAdvance(line), size.width()) << line.toStdString();
+            EXPECT_LE(alert->width(), size.width());
+            EXPECT_LE(alert->height(), size.height());
+            if (c.unbroken) {
+                // What is left once the breaks are taken out is the text's own start,
+                // ending between two whole characters.
+                QString start = shown;
+                start.remove(QLatin1Char('\n'));
+                start.chop(1);
+                EXPECT_TRUE(c.text.startsWith(start));
+                QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, c.text);
+                characters.setPosition(start.size());
+                EXPECT_TRUE(characters.isAtBoundary()) << start.size();
+            }
+            alert->buttons().first()->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The badge takes a whole number from 0 up; anything else in its place leaves
+// the badge as it was and is logged.
+TEST_F(PushDisplay, BadgeTakesOnlyASmallNonNegativeWholeNumber)
+{
+    app.becomeActive();
+    const struct {
+        const char* json;
+        int badge; // -1: refused
+    } cases[] = {
+        {"5", 5},
+        {"0", 0},
+        {"99999", 99999},
+        {"7.0", 7},
+        {"100000", -1},
+        {"2147483648", -1},
+        {"1e308", -1},
+        {"-1", -1},
+        {"2.5", -1},
+        {"true", -1},
+        {"\"5\"", -1},
+        {"[3]", -1},
+        {"null", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::optional<QVariantMap> payload =
+            platform::PushChannel::parsePayload(QByteArray(R"({"aps":{"badge":)") + c.json + "}}");
+        ASSERT_TRUE(payload);
+        app.setApplicationIconBadgeNumber(3);
+        LogCapture log;
+        AppDelegate::shared().application_didReceiveRemoteNotification(app, *payload);
+        EXPECT_EQ(app.applicationIconBadgeNumber(), c.badge < 0 ? 3 : c.badge);
+        EXPECT_EQ(log.contains("\"badge\" ignored"), c.badge < 0);
+    }
 }
 
 TEST(ConversionReport, AskedAtEveryLaunchSentUntilOneHasGoneThrough)

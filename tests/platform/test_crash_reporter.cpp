@@ -3,6 +3,7 @@
 
 #include "crash_report.pb-c.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -103,6 +104,55 @@ TEST_F(CrashReports, TruncatedOrDamagedReportsAreLoggedAndSetAside)
     EXPECT_EQ(reportsIn(CrashReporter::damagedFolder()).size(), int(std::size(cases)));
     for (const auto& c : cases)
         EXPECT_TRUE(log.contains(QStringLiteral("Crash report %1 is truncated or damaged").arg(c.name))) << c.name;
+}
+
+// A game that crashes at every launch hands on a report each time; only the
+// newest are kept, in the sent reports as in those set aside.
+TEST_F(CrashReports, OnlyTheNewestHandedOnOrSetAsideReportsAreKept)
+{
+    Mirrel__CrashReport report = MIRREL__CRASH_REPORT__INIT;
+    report.format = 1;
+    report.has_signal = 1;
+    report.signal = SIGSEGV;
+    QByteArray whole(int(CrashReporter::kHeaderBytes + mirrel__crash_report__get_packed_size(&report)), '\0');
+    const size_t size = mirrel__crash_report__pack(&report, reinterpret_cast<uint8_t*>(whole.data()) + 8);
+    whole.replace(0, 8, QByteArray(CrashReporter::kMagic, 4) + QByteArray(1, char(size)) + QByteArray(3, '\0'));
+
+    const int kept = CrashReporter::kKeptReports;
+    const struct {
+        const char* name;
+        QString folder;
+        QByteArray pending;
+    } cases[] = {
+        {"sent", CrashReporter::sentFolder(), whole},
+        {"set aside", CrashReporter::damagedFolder(), QByteArray("not a report")},
+    };
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Earlier runs' reports, one a day, and this run's pending one.
+        QDir().mkpath(c.folder);
+        for (int day = 0; day < kept + 5; ++day) {
+            QFile old(QDir(c.folder).filePath(QStringLiteral("crash-day%1.report").arg(day, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(whole);
+            old.flush();
+            old.setFileTime(longAgo.addDays(day), QFileDevice::FileModificationTime);
+        }
+        QDir().mkpath(CrashReporter::pendingFolder());
+        QFile pending(QDir(CrashReporter::pendingFolder()).filePath("crash-latest.report"));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        pending.write(c.pending);
+        pending.close();
+
+        CrashReporter::sendPendingReports();
+        const QStringList left = reportsIn(c.folder);
+        EXPECT_EQ(left.size(), kept);
+        EXPECT_TRUE(left.contains("crash-latest.report"));
+        // The six oldest went: days 0 to 5.
+        EXPECT_FALSE(left.contains("crash-day005.report"));
+        EXPECT_TRUE(left.contains("crash-day006.report"));
+    }
 }
 
 } // namespace
