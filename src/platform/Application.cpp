@@ -23,10 +23,14 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimeZone>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -372,19 +376,46 @@ void installFonts()
     QApplication::setFont(font);
 }
 
-std::optional<QVariantMap> readPushFile(const QString& path)
+// SIGTERM (a desktop logout, `kill`), SIGINT (Ctrl+C) and SIGHUP (the terminal
+// went away) end the game the way closing its window does, so the analytics queue,
+// pending saves and the audio are closed as on any other quit. The handler only
+// writes a byte; the event loop reads it and quits.
+int quitSignalSockets[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("Push payload cannot be read: %1").arg(file.errorString()));
-        return std::nullopt;
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(quitSignalSockets[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void quitOnSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, quitSignalSockets) != 0) {
+        log(QStringLiteral("Signals cannot end the game cleanly: %1").arg(qt_error_string(errno)));
+        return;
     }
-    const QByteArray bytes = file.read(qint64(PushChannel::kMaxMessageBytes) + 1);
-    if (bytes.size() > qint64(PushChannel::kMaxMessageBytes)) {
-        log(QStringLiteral("Push payload refused: larger than %1 bytes").arg(PushChannel::kMaxMessageBytes));
-        return std::nullopt;
+    auto* notifier = new QSocketNotifier(quitSignalSockets[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char bytes[16];
+        while (::read(quitSignalSockets[0], bytes, sizeof bytes) > 0) {
+        }
+        log(QStringLiteral("Asked to stop by a signal: quitting"));
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction action{};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // One ignored when the game started (nohup, a background job) stays ignored.
+        struct sigaction previous{};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
     }
-    return PushChannel::parsePayload(bytes);
 }
 
 } // namespace
@@ -406,17 +437,27 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
 
     QVariantMap launchOptions;
     if (!cl.pushFile.isEmpty()) {
-        const std::optional<QVariantMap> payload = readPushFile(cl.pushFile);
+        const std::optional<QVariantMap> payload = PushChannel::readPayloadFile(cl.pushFile);
         if (!payload)
             return 1; // already logged; a bad payload starts nothing
         const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(*payload)).toJson(QJsonDocument::Compact);
-        if (PushChannel::send(bytes))
+        switch (PushChannel::send(bytes)) {
+        case PushChannel::Delivery::Taken:
             return 0;
+        case PushChannel::Delivery::Refused:
+            // A game may well run here: a second one on the same data folder would
+            // fight it over the files.
+            std::fputs("mirrel: the push was not taken\n", stderr);
+            return 1;
+        case PushChannel::Delivery::NoGame:
+            break;
+        }
         launchOptions.insert(LaunchOptionsRemoteNotificationKey, *payload);
     }
     if (cl.fromReminder)
         launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
 
+    quitOnSignals();
     installTranslations();
     installFonts();
 

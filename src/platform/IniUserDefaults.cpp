@@ -6,14 +6,35 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
+namespace {
+
+// A writer of the settings holds its lock file locked (flock) for as long as the
+// file exists. One that nobody holds was left behind, by a game killed while it
+// saved or by one on another machine sharing the home folder, whatever process
+// or host it names; Qt would wait half a minute for it to age before writing.
+void removeUnheldLock(const QString& settingsPath)
+{
+    const QByteArray lockPath = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+    const int descriptor = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(lockPath.constData()) == 0)
+        log(QStringLiteral("The settings lock %1 was left behind; removed").arg(QFile::decodeName(lockPath)));
+    ::close(descriptor);
+}
+
+} // namespace
 
 IniUserDefaults::IniUserDefaults(const QString& path)
     : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
+    removeUnheldLock(path);
     // The file is parsed on first access; only then does its status tell.
     m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
     if (m_settings->status() != QSettings::FormatError)
@@ -67,16 +88,7 @@ void IniUserDefaults::setBool(const QString& key, bool value)
 
 bool IniUserDefaults::synchronize()
 {
-    // A game killed while it flushed may leave the settings' lock file empty; Qt
-    // cannot tell whose it is and would wait half a minute for it to age.
-    const QString lockPath = m_settings->fileName() + QStringLiteral(".lock");
-    if (QFileInfo::exists(lockPath)) {
-        QLockFile lock(lockPath);
-        qint64 pid = 0;
-        QString host, app;
-        if (!lock.getLockInfo(&pid, &host, &app))
-            lock.removeStaleLockFile();
-    }
+    removeUnheldLock(m_settings->fileName());
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;

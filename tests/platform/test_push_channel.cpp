@@ -59,11 +59,11 @@ protected:
 TEST_F(Pushes, APayloadFromAnotherProcessReachesTheGame)
 {
     Received received(&channel);
-    bool sent = false;
+    PushChannel::Delivery sent = PushChannel::Delivery::NoGame;
     std::thread sender([&] { sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath()); });
     ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
     sender.join();
-    EXPECT_TRUE(sent);
+    EXPECT_EQ(sent, PushChannel::Delivery::Taken);
     const QVariantMap payload = received.payloads.first();
     EXPECT_EQ(payload.value("aps").toMap().value("alert").toString(), "Hi");
     EXPECT_EQ(payload.value("aps").toMap().value("badge").toInt(), 2);
@@ -127,7 +127,7 @@ TEST(PushChannelListen, OnlyTheSameUserMayOpenTheSocketAndAStaleOneIsReplaced)
 TEST(PushChannelSend, NoGameListeningAnswersFalse)
 {
     ScopedDataFolder folder;
-    EXPECT_FALSE(PushChannel::send("{}", folder.file("nobody.sock"), 200));
+    EXPECT_EQ(PushChannel::send("{}", folder.file("nobody.sock"), 200), PushChannel::Delivery::NoGame);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,20 +79,63 @@ TEST(UserDefaultsTest, AnUnreadableSettingsFileReadsAsTheFirstLaunchAndIsKept)
 
 namespace {
 
-// A game killed in the middle of a flush leaves an empty lock file behind; the
-// next flush must not stall on it.
-TEST(UserDefaultsTest, AnEmptyLockFileLeftByAKilledGameDoesNotStallTheNextFlush)
+// A lock file that no writer holds must not stall the next flush, whatever it
+// names: Qt would wait half a minute for one naming a live process or another
+// machine to age.
+QByteArray lockNamingThisProcess(const QString& lockPath)
+{
+    QLockFile lock(lockPath);
+    EXPECT_TRUE(lock.tryLock());
+    QFile file(lockPath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    lock.unlock();
+    return content;
+}
+
+TEST(UserDefaultsTest, ALockFileNobodyHoldsDoesNotStallTheNextFlush)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QByteArray& live)> content;
+    };
+    const Case cases[] = {
+        {"empty, left by a game killed mid-flush", [](const QByteArray&) { return QByteArray(); }},
+        {"naming this live process", [](const QByteArray& live) { return live; }},
+        {"naming a process on another machine",
+         [](const QByteArray& live) { return live.split('\n').mid(0, 2).join('\n') + "\nelsewhere\n0123\n4567\n"; }},
+        {"naming a process that ended", [](const QByteArray& live) { return "999999999\n" + live.split('\n').mid(1).join('\n'); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("UserDefaults.ini");
+        const QString lockPath = path + ".lock";
+        const QByteArray content = c.content(lockNamingThisProcess(lockPath));
+        platform::IniUserDefaults defaults(path);
+        defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(defaults.synchronize()) << c.name;
+        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        EXPECT_FALSE(QFile::exists(lockPath)) << c.name;
+        EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana") << c.name;
+    }
+}
+
+// A lock a writer holds right now is its own business and stays.
+TEST(UserDefaultsTest, ALockFileAWriterHoldsIsLeftAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("UserDefaults.ini");
-    QFile(path + ".lock").open(QIODevice::WriteOnly);
+    QLockFile held(path + ".lock");
+    ASSERT_TRUE(held.tryLock());
     platform::IniUserDefaults defaults(path);
-    defaults.setValue("galdrent.Mirrel.UserName", "Ana");
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(defaults.synchronize());
-    EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
+    EXPECT_TRUE(QFile::exists(path + ".lock"));
+    EXPECT_TRUE(held.isLocked());
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+// The game binary run as a child process, as the desktop runs it.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+#ifdef MIRREL_GAME_BINARY
+
+// A game in its own data folder, on the offscreen platform and silent.
+class GameProcess {
+public:
+    GameProcess()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MIRREL_DATA_DIR", m_data.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        m_process.setProcessEnvironment(env);
+        // Whatever this test run ignores, the game starts as from a desktop.
+        m_process.setChildProcessModifier([] {
+            for (int signal : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signal, SIG_DFL);
+        });
+    }
+    ~GameProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    void start(const QStringList& arguments = {})
+    {
+        m_process.start(QStringLiteral(MIRREL_GAME_BINARY), arguments);
+        ASSERT_TRUE(m_process.waitForStarted(10000));
+    }
+    // Up once its push socket answers: it listens before it launches, and a
+    // signal from then on waits in the event loop.
+    bool waitUntilListening()
+    {
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            QLocalSocket probe;
+            probe.connectToServer(dataFile("mirrel-push.sock"));
+            if (probe.waitForConnected(200))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QString dataFile(const QString& name) const { return m_data.filePath(name); }
+    QProcess& process() { return m_process; }
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+};
+
+TEST(GameProcess, EachStopSignalEndsTheGameThroughItsQuitAndKeepsTheQueuedHits)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        GameProcess game;
+        game.start();
+        ASSERT_TRUE(game.waitUntilListening()) << strsignal(signal);
+        ::kill(pid_t(game.process().processId()), signal);
+        ASSERT_TRUE(game.process().waitForFinished(30000)) << strsignal(signal);
+        EXPECT_EQ(game.process().exitStatus(), QProcess::NormalExit) << strsignal(signal);
+        EXPECT_EQ(game.process().exitCode(), 0) << strsignal(signal);
+        QFile hits(game.dataFile("analytics-hits.jsonl"));
+        ASSERT_TRUE(hits.open(QIODevice::ReadOnly)) << strsignal(signal) << ": no analytics file";
+        const QByteArray written = hits.readAll();
+        EXPECT_TRUE(written.contains(R"("category":"Launch")")) << strsignal(signal) << ": " << written.constData();
+        EXPECT_TRUE(written.contains(R"("screenName":"Main Screen")")) << strsignal(signal);
+        // The socket goes with the game.
+        EXPECT_FALSE(QFile::exists(game.dataFile("mirrel-push.sock"))) << strsignal(signal);
+    }
+}
+
+// `mirrel --push FILE` takes only a regular file; anything else is refused at
+// once instead of being waited on, and no game starts.
+TEST(GameProcess, PushingFromSomethingButARegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("payload.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& source : {fifo, dir.path(), QStringLiteral("/dev/zero")}) {
+        GameProcess game;
+        game.start({"--push", source});
+        ASSERT_TRUE(game.process().waitForFinished(30000)) << source.toStdString() << " was waited on";
+        EXPECT_EQ(game.process().exitCode(), 1) << source.toStdString();
+        EXPECT_TRUE(game.process().readAllStandardError().contains("not a regular file")) << source.toStdString();
+        EXPECT_FALSE(QFile::exists(game.dataFile("mirrel-push.sock"))) << source.toStdString();
+    }
+}
+
+#endif
+
+} // namespace
