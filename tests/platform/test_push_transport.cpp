@@ -77,7 +77,10 @@ std::optional<int> awaitReport(int from, int ms = 10000)
 {
     int value = 0;
     bool got = false;
+    // spinUntil asks once more after the loop: a value already read must stay read.
     spinUntil([&] {
+        if (got)
+            return true;
         pollfd p{from, POLLIN, 0};
         if (::poll(&p, 1, 0) == 1)
             got = ::read(from, &value, sizeof value) == sizeof value;
