@@ -12,6 +12,7 @@
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
+#include "screens/KVStyle.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "ui_KVGameViewController.h"
 
@@ -41,6 +42,8 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVGameViewController>())
 {
     ui->setupUi(this);
+    KVStyle::fitToWindow(this);
+    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
     KVMatchScreen& screen = *this;
     m_rules = std::make_unique<KVMatchRules>(ui->pegaVaretasGame->board(), screen);
     // The captions show what is going on; touches go to the sticks beneath them.
@@ -49,7 +52,7 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
         ui->btnPause->setIcon(QIcon(pause));
-        ui->btnPause->setIconSize(QSize(32, 32));
+        ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
         ui->btnPause->setText(QString());
     }
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
