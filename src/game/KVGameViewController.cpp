@@ -43,7 +43,6 @@ KVGameViewController::KVGameViewController(QWidget* parent)
 {
     ui->setupUi(this);
     KVStyle::fitToWindow(this);
-    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
     KVMatchScreen& screen = *this;
     m_rules = std::make_unique<KVMatchRules>(ui->pegaVaretasGame->board(), screen);
     // The captions show what is going on; touches go to the sticks beneath them.
@@ -79,6 +78,7 @@ QPushButton* KVGameViewController::btnPause() const { return ui->btnPause; }
 void KVGameViewController::viewDidLoad()
 {
     KVViewController::viewDidLoad();
+    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
     m_returnToMenu = false;
     m_returnToRefresh = false;
     m_returnToContinue = false;
