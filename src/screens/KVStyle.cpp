@@ -1,6 +1,7 @@
 #include "screens/KVStyle.h"
 
 #include "app/KVBannerView.h"
+#include "app/KVFBLikeButton.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 
@@ -72,6 +73,9 @@ void fitToWindow(QWidget* screen)
         if (screen->layout())
             scaleLayout(screen->layout());
         for (QWidget* widget : screen->findChildren<QWidget*>()) {
+            // The like control keeps its own size, and its slot must hold it.
+            if (qobject_cast<KVFBLikeButton*>(widget))
+                continue;
             widget->setMinimumSize(scaledSize(widget->minimumSize()));
             widget->setMaximumSize(scaledSize(widget->maximumSize()));
         }

@@ -4,6 +4,7 @@
 #include "ScreensFixture.h"
 
 #include "app/KVBannerView.h"
+#include "app/KVFBLikeButton.h"
 #include "app/KVInterstitialManager.h"
 #include "game/KVGameViewController.h"
 #include "game/KVPegaVaretasView.h"
@@ -64,7 +65,13 @@ bool isControl(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)
         || qobject_cast<const QLineEdit*>(w) || qobject_cast<const platform::TableView*>(w)
-        || qobject_cast<const KVBannerView*>(w);
+        || qobject_cast<const KVBannerView*>(w) || qobject_cast<const KVFBLikeButton*>(w);
+}
+
+// A slot for a control of the platform's own, fixed size.
+bool holdsFixedControl(const QWidget* w)
+{
+    return qobject_cast<const KVBannerView*>(w) || qobject_cast<const KVFBLikeButton*>(w);
 }
 
 // Inside a table's rows or an advertisement, things are clipped by their owner on
@@ -72,7 +79,7 @@ bool isControl(const QWidget* w)
 bool insideClippingOwner(const QWidget* w, const QWidget* top)
 {
     for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
-        if (qobject_cast<const platform::TableView*>(p) || qobject_cast<const KVBannerView*>(p))
+        if (qobject_cast<const platform::TableView*>(p) || holdsFixedControl(p))
             return true;
     }
     return false;
@@ -205,14 +212,17 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
         EXPECT_TRUE(room.contains(r)) << describe(w).toStdString() << " at " << r.x() << "," << r.y() << " "
                                       << r.width() << "x" << r.height();
         // Squeezed below what its text or image needs, a control shows it cut.
-        // The advertisement keeps its fixed size in its slot, so the slot must hold it.
-        if (auto* banner = qobject_cast<KVBannerView*>(w)) {
-            EXPECT_TRUE(banner->rect().contains(banner->bannerView()->geometry()))
-                << "the banner is cut: " << banner->bannerView()->width() << "x" << banner->bannerView()->height()
-                << " in a slot of " << banner->width() << "x" << banner->height();
+        // The advertisement and the like control keep their fixed size in their
+        // slot, so the slot must hold them.
+        if (holdsFixedControl(w)) {
+            for (QWidget* inner : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_TRUE(w->rect().contains(inner->geometry()))
+                    << describe(w).toStdString() << " cuts what it holds: " << inner->width() << "x"
+                    << inner->height() << " in a slot of " << w->width() << "x" << w->height();
+            }
         }
         const QSize need = w->minimumSizeHint();
-        if (!qobject_cast<platform::TableView*>(w) && !qobject_cast<KVBannerView*>(w)) {
+        if (!qobject_cast<platform::TableView*>(w) && !holdsFixedControl(w)) {
             EXPECT_GE(w->width(), need.width()) << describe(w).toStdString();
             EXPECT_GE(w->height(), need.height()) << describe(w).toStdString();
         }
