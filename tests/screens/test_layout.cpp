@@ -5,10 +5,8 @@
 
 #include "app/KVBannerView.h"
 #include "app/KVFBLikeButton.h"
-#include "app/KVInterstitialManager.h"
 #include "game/KVGameViewController.h"
 #include "game/KVPegaVaretasView.h"
-#include "platform/AdNetwork.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
 #include "platform/TableView.h"
@@ -99,9 +97,8 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        platform::setAdLoadDelayMilliseconds(0);
+        // The end screen scrolls to the new record at once, so its rows are where they stay.
         platform::TableView::setScrollAnimationMilliseconds(0);
-        KVInterstitialManager::shared().setHasAvailableAds(false);
     }
     void TearDown() override
     {
