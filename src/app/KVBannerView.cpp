@@ -10,7 +10,9 @@ KVBannerView::KVBannerView(QWidget* parent)
     // Clear: whatever lies behind shows around the banner.
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    const QSize adSize = Device::isPhone() ? QSize(320, 50) : QSize(728, 90);
+    // A window smaller than the idiom's screen draws everything smaller, the banner too.
+    const QSize adSize = Device::isPhone() ? QSize(Device::scaled(320), Device::scaled(50))
+                                           : QSize(Device::scaled(728), Device::scaled(90));
     bannerView_ = new platform::AdBannerView(adSize, this);
     bannerView_->setObjectName(QStringLiteral("bannerView_"));
     bannerView_->setDelegate(this);
@@ -20,7 +22,7 @@ KVBannerView::KVBannerView(QWidget* parent)
 void KVBannerView::addBannerConstraints()
 {
     const bool phone = Device::isPhone();
-    bannerView_->setFixedSize(phone ? 320 : 728, phone ? 50 : 90);
+    bannerView_->setFixedSize(Device::scaled(phone ? 320 : 728), Device::scaled(phone ? 50 : 90));
     centreBanner();
 }
 

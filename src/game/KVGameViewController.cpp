@@ -13,6 +13,7 @@
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
+#include "screens/KVStyle.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "ui_KVGameViewController.h"
 
@@ -42,6 +43,7 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVGameViewController>())
 {
     ui->setupUi(this);
+    KVStyle::fitToWindow(this);
     KVMatchScreen& screen = *this;
     m_rules = std::make_unique<KVMatchRules>(ui->pegaVaretasGame->board(), screen);
     // The captions show what is going on; touches go to the sticks beneath them.
@@ -50,7 +52,7 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
         ui->btnPause->setIcon(QIcon(pause));
-        ui->btnPause->setIconSize(QSize(32, 32));
+        ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
         ui->btnPause->setText(QString());
     }
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
@@ -82,6 +84,7 @@ QPushButton* KVGameViewController::btnPause() const { return ui->btnPause; }
 void KVGameViewController::viewDidLoad()
 {
     KVViewController::viewDidLoad();
+    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
     m_returnToMenu = false;
     m_returnToRefresh = false;
     m_returnToContinue = false;

@@ -46,12 +46,16 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_scene->addItem(m_table);
     setScene(m_scene);
-    setSceneRect(0, 0, width(), height());
+    fitSceneToView();
 
     m_sticks.reserve(KVPegaVaretasBoard::kSticks);
     m_board.setFieldSide(this);
     m_board.setIdiomSource([] { return Device::isPhone(); });
-    m_board.setFrameSource([this] { return KVRect{double(x()), double(y()), double(width()), double(height())}; });
+    // The board deals in the idiom's points; a smaller window shows the table smaller.
+    m_board.setFrameSource([this] {
+        const double scale = Device::scale();
+        return KVRect{x() / scale, y() / scale, width() / scale, height() / scale};
+    });
 }
 
 KVPegaVaretasView::~KVPegaVaretasView()
@@ -155,17 +159,31 @@ void KVPegaVaretasView::mouseReleaseEvent(QMouseEvent* event)
 void KVPegaVaretasView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    setSceneRect(0, 0, width(), height());
+    fitSceneToView();
     resetCachedContent();
+}
+
+void KVPegaVaretasView::fitSceneToView()
+{
+    // Sticks and labels keep the idiom's sizes in the scene; the view draws them
+    // smaller by the factor the whole screen is drawn smaller by.
+    const double scale = Device::scale();
+    setTransform(QTransform::fromScale(scale, scale));
+    setSceneRect(0, 0, width() / scale, height() / scale);
 }
 
 void KVPegaVaretasView::drawBackground(QPainter* painter, const QRectF& rect)
 {
     if (m_wood.isNull())
         return;
-    // The wood continues the screen's own, tiled from the screen's corner.
+    // The wood continues the screen's own, tiled from the screen's corner at the
+    // screen's size, whatever the scale of the sticks on it.
     const QPoint offset = parentWidget() ? pos() : QPoint();
-    painter->drawTiledPixmap(rect, m_wood, rect.topLeft() + offset);
+    const QRectF area = painter->transform().mapRect(rect);
+    painter->save();
+    painter->resetTransform();
+    painter->drawTiledPixmap(area, m_wood, area.topLeft() + offset);
+    painter->restore();
 }
 
 void KVPegaVaretasView::stickAdded(const KVStick& stick, const std::string& imageName)

@@ -72,6 +72,7 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    void fitSceneToView();
     void stickAdded(const KVStick& stick, const std::string& imageName) override;
     void stickRemoved(int32_t tag) override;
     void allRemoved() override;

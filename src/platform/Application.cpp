@@ -349,10 +349,12 @@ constexpr auto kUsage =
 constexpr int kFrameAllowance = 48;
 
 // The window has the idiom's screen size unless the desktop is smaller; then it
-// shrinks to what the desktop has room for and the screens' layouts take up the
-// difference (the stick field deals over whatever table it is given). Scaling
-// the whole window down is not an option: Qt 6.4 on X11 sizes the window for a
-// scale factor below 1 but paints it unscaled.
+// shrinks to what the desktop has room for, and every screen is drawn smaller by
+// one factor (Device::scale()) so it fits whole and keeps its proportions; the
+// stick field deals over whatever table it is given. Qt's own scale factor cannot
+// do this: Qt 6.4 on X11 sizes the window for a factor below 1 but paints it
+// unscaled. A desktop's scale above 1 (Xft.dpi) is Qt's, and the sizes here are
+// in its device-independent pixels.
 QSize windowSizeForDesktop()
 {
     const QSize wanted = Device::screenSize();
@@ -465,7 +467,10 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     application.setDelegate(&delegate);
 
     Window window;
-    window.setFixedSize(windowSizeForDesktop());
+    const QSize windowSize = windowSizeForDesktop();
+    // Screens made from here on are drawn to fit this window.
+    Device::setWindowSize(windowSize);
+    window.setFixedSize(windowSize);
     application.setWindow(&window);
 
     PushChannel pushes;

@@ -1,9 +1,13 @@
 #include "platform/Device.h"
 
+#include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 
 namespace {
 std::atomic<Idiom> currentIdiom{Idiom::Tablet};
+std::atomic<int> windowWidth{0};
+std::atomic<int> windowHeight{0};
 }
 
 Idiom Device::idiom() { return currentIdiom.load(); }
@@ -13,4 +17,28 @@ void Device::setIdiom(Idiom idiom) { currentIdiom.store(idiom); }
 QSize Device::screenSize(Idiom idiom)
 {
     return idiom == Idiom::Phone ? QSize(320, 568) : QSize(768, 1024);
+}
+
+void Device::setWindowSize(QSize size)
+{
+    windowWidth.store(size.isValid() ? size.width() : 0);
+    windowHeight.store(size.isValid() ? size.height() : 0);
+}
+
+QSize Device::windowSize()
+{
+    const QSize window(windowWidth.load(), windowHeight.load());
+    return window.isEmpty() ? screenSize() : window;
+}
+
+double Device::scale()
+{
+    const QSize screen = screenSize();
+    const QSize window = windowSize();
+    return std::min({1.0, double(window.width()) / screen.width(), double(window.height()) / screen.height()});
+}
+
+int Device::scaled(double points)
+{
+    return qRound(points * scale());
 }

@@ -14,4 +14,14 @@ public:
     // The screen size, in points, of the idiom: the size of the game's window.
     static QSize screenSize(Idiom idiom);
     static QSize screenSize() { return screenSize(idiom()); }
+
+    // The room the game's window has on this desktop. When it is less than the
+    // idiom's screen, every screen is drawn smaller by one factor, so it keeps its
+    // proportions and fits whole; an empty size means the idiom's screen.
+    static void setWindowSize(QSize size);
+    static QSize windowSize();
+    // How much smaller than the idiom's screen the game is drawn: at most 1.
+    static double scale();
+    // A size of the idiom's screen, in the pixels of the window the game has.
+    static int scaled(double points);
 };

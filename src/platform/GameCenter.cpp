@@ -297,6 +297,8 @@ void GameCenterViewController::viewDidLoad()
     m_empty = new QLabel(this);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
+    // On a phone's narrow screen the sentence takes two lines rather than being cut.
+    m_empty->setWordWrap(true);
     layout->addWidget(m_empty);
 
     m_table = new QTableWidget(0, 4, this);

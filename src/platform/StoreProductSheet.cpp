@@ -77,6 +77,8 @@ void StoreProductSheet::loadProductWithParameters_completionBlock(
         } else {
             self->m_title->setText(platform::localized("The store cannot be reached right now."));
         }
+        // The wrapped texts need their lines' height, which the sheet had not yet.
+        self->adjustSize();
         if (completion)
             completion(error.isEmpty(), error);
     });

@@ -27,13 +27,15 @@ CellRanking::CellRanking(QWidget* parent)
     ui->setupUi(this);
     const bool phone = Device::isPhone();
     ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
-    ui->recordeIndicator->setFixedSize(phone ? 8 : 14, phone ? 40 : 70);
-    ui->labelPosicao->setFont(rankingFont(phone ? 18 : 32, true));
-    ui->labelPosicao->setFixedWidth(phone ? 44 : 80);
-    ui->labelName->setFont(rankingFont(phone ? 18 : 30, true));
-    ui->labelDate->setFont(rankingFont(phone ? 12 : 20, false));
-    ui->labelScore->setFont(rankingFont(phone ? 20 : 34, true));
-    ui->labelScore->setMinimumWidth(phone ? 60 : 120);
+    // A window smaller than the idiom's screen draws the row smaller by one factor.
+    const auto px = [](int points) { return Device::scaled(points); };
+    ui->recordeIndicator->setFixedSize(px(phone ? 8 : 14), px(phone ? 40 : 70));
+    ui->labelPosicao->setFont(rankingFont(px(phone ? 18 : 32), true));
+    ui->labelPosicao->setFixedWidth(px(phone ? 44 : 80));
+    ui->labelName->setFont(rankingFont(px(phone ? 18 : 30), true));
+    ui->labelDate->setFont(rankingFont(px(phone ? 12 : 20), false));
+    ui->labelScore->setFont(rankingFont(px(phone ? 20 : 34), true));
+    ui->labelScore->setMinimumWidth(px(phone ? 60 : 120));
     // The screens style their own widgets by sheet; the cell's look is set on its
     // labels so no screen's sheet can change it.
     for (QLabel* label : {ui->labelPosicao, static_cast<QLabel*>(ui->labelName), ui->labelDate, ui->labelScore}) {

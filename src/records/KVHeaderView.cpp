@@ -10,11 +10,13 @@ KVHeaderView::KVHeaderView(QWidget* parent) : QWidget(parent) {}
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {
     const bool phone = Device::isPhone();
-    const float h = phone ? 40.f : 80.f;
-    const float m = phone ? 15.f : 30.f;
-    const float lh = phone ? 20.f : 40.f;
-    const float b = phone ? 4.f : 8.f;
-    const int fontSize = phone ? 16 : 26;
+    // A window smaller than the idiom's screen draws the header smaller by one factor.
+    const auto scale = float(Device::scale());
+    const float h = (phone ? 40.f : 80.f) * scale;
+    const float m = (phone ? 15.f : 30.f) * scale;
+    const float lh = (phone ? 20.f : 40.f) * scale;
+    const float b = (phone ? 4.f : 8.f) * scale;
+    const int fontSize = Device::scaled(phone ? 16 : 26);
 
     auto* header = new KVHeaderView;
     header->setGeometry(0, 0, int(tableWidth), int(h));

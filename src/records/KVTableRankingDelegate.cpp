@@ -35,12 +35,12 @@ platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath
 
 double KVTableRankingDelegate::tableView_heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
 {
-    return Device::isPhone() ? 60 : 100;
+    return (Device::isPhone() ? 60 : 100) * Device::scale();
 }
 
 double KVTableRankingDelegate::tableView_heightForHeaderInSection(platform::TableView*, int)
 {
-    return Device::isPhone() ? 40 : 80;
+    return (Device::isPhone() ? 40 : 80) * Device::scale();
 }
 
 QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::TableView* table, int)

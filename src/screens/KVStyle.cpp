@@ -1,17 +1,93 @@
 #include "screens/KVStyle.h"
 
 #include "app/KVBannerView.h"
+#include "app/KVFBLikeButton.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QSpacerItem>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace KVStyle {
 
+namespace {
+
+QSize scaledSize(QSize size)
+{
+    auto one = [](int v) { return v >= QWIDGETSIZE_MAX ? v : Device::scaled(v); };
+    return QSize(one(size.width()), one(size.height()));
+}
+
+void scaleLayout(QLayout* layout)
+{
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(Device::scaled(m.left()), Device::scaled(m.top()), Device::scaled(m.right()),
+                               Device::scaled(m.bottom()));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        grid->setHorizontalSpacing(Device::scaled(grid->horizontalSpacing()));
+        grid->setVerticalSpacing(Device::scaled(grid->verticalSpacing()));
+    } else if (layout->spacing() > 0) {
+        layout->setSpacing(Device::scaled(layout->spacing()));
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QSpacerItem* spacer = layout->itemAt(i)->spacerItem()) {
+            const QSize hint = scaledSize(spacer->sizeHint());
+            spacer->changeSize(hint.width(), hint.height(), spacer->sizePolicy().horizontalPolicy(),
+                               spacer->sizePolicy().verticalPolicy());
+        }
+    }
+    layout->invalidate();
+}
+
+} // namespace
+
+QString scaledSheet(const QString& sheet)
+{
+    if (Device::scale() >= 1.0)
+        return sheet;
+    static const QRegularExpression pixels(QStringLiteral("(\\d+)px"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : pixels.globalMatch(sheet)) {
+        const int value = m.captured(1).toInt();
+        out += sheet.mid(from, m.capturedStart() - from);
+        // A line or a gap that the design has stays visible, however small the window.
+        out += QString::number(value == 0 ? 0 : std::max(1, Device::scaled(value))) + QStringLiteral("px");
+        from = m.capturedEnd();
+    }
+    return out + sheet.mid(from);
+}
+
+void fitToWindow(QWidget* screen)
+{
+    if (!screen->property("fittedToWindow").toBool() && Device::scale() < 1.0) {
+        screen->setProperty("fittedToWindow", true);
+        for (QLayout* layout : screen->findChildren<QLayout*>())
+            scaleLayout(layout);
+        if (screen->layout())
+            scaleLayout(screen->layout());
+        for (QWidget* widget : screen->findChildren<QWidget*>()) {
+            // The like control keeps its own size, and its slot must hold it.
+            if (qobject_cast<KVFBLikeButton*>(widget))
+                continue;
+            widget->setMinimumSize(scaledSize(widget->minimumSize()));
+            widget->setMaximumSize(scaledSize(widget->maximumSize()));
+        }
+    }
+    // The banner's slot in the layout is exactly the banner of the idiom.
+    for (auto* banner : screen->findChildren<KVBannerView*>())
+        banner->setFixedSize(banner->bannerView()->size());
+}
+
 void applyScreenStyle(QWidget* screen)
 {
+    fitToWindow(screen);
     const bool phone = Device::isPhone();
     const int buttonFont = phone ? 16 : 32;
     const int buttonHeight = phone ? 34 : 60;
@@ -44,8 +120,9 @@ void applyScreenStyle(QWidget* screen)
             continue;
         const QPixmap pixmap = platform::bundleImage(image);
         const bool large = widget->property("large").toBool();
-        const int width = qobject_cast<QAbstractButton*>(widget) ? (large ? (phone ? 96 : 160) : (phone ? 56 : 96))
-                                                                  : (phone ? 240 : 460);
+        const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
+                                             ? (large ? (phone ? 96 : 160) : (phone ? 56 : 96))
+                                             : (phone ? 240 : 460));
         const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
         widget->setFixedSize(width, height);
         sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
@@ -55,20 +132,17 @@ void applyScreenStyle(QWidget* screen)
     // The sound switch draws its own images; it only takes a token's size.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("sound").toBool())
-            widget->setFixedSize(phone ? 56 : 96, phone ? 56 : 96);
+            widget->setFixedSize(Device::scaled(phone ? 56 : 96), Device::scaled(phone ? 56 : 96));
     }
     // No caption is ever read as markup.
     for (auto* label : screen->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    // The banner's slot in the layout is exactly the banner of the idiom.
-    for (auto* banner : screen->findChildren<KVBannerView*>())
-        banner->setFixedSize(banner->bannerView()->size());
     // A column of menu buttons is as wide as the idiom allows, centred by its layout.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("column").toBool())
-            widget->setFixedWidth(phone ? 260 : 440);
+            widget->setFixedWidth(Device::scaled(phone ? 260 : 440));
     }
-    screen->setStyleSheet(sheet);
+    screen->setStyleSheet(scaledSheet(sheet));
 }
 
 } // namespace KVStyle

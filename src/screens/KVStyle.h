@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 class QWidget;
 
 // The look every menu screen shares: wooden boards for buttons, round wooden tokens,
@@ -9,5 +10,14 @@ class QWidget;
 namespace KVStyle {
 
 void applyScreenStyle(QWidget* screen);
+
+// The screens are laid out for the idiom's screen. In a smaller window everything
+// is drawn smaller by one factor (Device::scale()), so a screen keeps its
+// proportions and fits whole: these two bring a screen's own sizes down with it.
+// Every pixel size of a style sheet, by that factor.
+QString scaledSheet(const QString& sheet);
+// The layouts' spacing, margins and spacers, the minimum and maximum sizes the
+// layout file gives, and each banner's slot (exactly its banner). Runs once a screen.
+void fitToWindow(QWidget* screen);
 
 } // namespace KVStyle

@@ -82,6 +82,38 @@ TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
     EXPECT_EQ(field.arrayBotoes().size(), 70u);
 }
 
+// A window half the tablet's size shows the tablet's table at half size: the deal
+// spreads over the whole table in the idiom's points, the sticks keep their
+// length there, and a click lands on the stick drawn under it.
+TEST_F(FieldView, InAHalfSizeWindowTheTableIsDealtAndTouchedAtHalfSize)
+{
+    Device::setWindowSize(QSize(384, 512));
+    field.resize(384, 400);
+    field.resetarPartidaAtual();
+    field.criarNovaPartida();
+    field.setCanPlay(true);
+    Device::setWindowSize({});
+
+    EXPECT_EQ(field.sceneRect(), QRectF(0, 0, 768, 800));
+    double right = 0;
+    double bottom = 0;
+    for (const KVStick& stick : field.arrayBotoes()) {
+        right = std::max(right, stick.center.x);
+        bottom = std::max(bottom, stick.center.y);
+    }
+    EXPECT_GT(right, 384 + 100); // the deal reaches beyond the window's own points
+    EXPECT_GT(bottom, 400 + 100);
+    EXPECT_EQ(field.stickItems().front()->shape().boundingRect(), QRectF(-200, -22, 400, 44));
+
+    const KVStick top = field.arrayBotoes().back();
+    const QPoint shown = field.mapFromScene(QPointF(top.center.x, top.center.y));
+    EXPECT_NEAR(shown.x(), top.center.x / 2, 1);
+    EXPECT_NEAR(shown.y(), top.center.y / 2, 1);
+    mouseClick(field.viewport(), shown);
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"pick"});
+    EXPECT_EQ(field.stickItem(71), nullptr);
+}
+
 TEST_F(FieldView, ClickOnAHeldStickMisses)
 {
     // Find a stick held down by one above it whose visible part can be clicked.
