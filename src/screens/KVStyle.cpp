@@ -10,13 +10,17 @@
 
 namespace KVStyle {
 
+int captionPixels() { return Device::isPhone() ? 17 : 28; }
+int titlePixels() { return Device::isPhone() ? 30 : 56; }
+int figurePixels() { return Device::isPhone() ? 24 : 40; }
+
 void applyScreenStyle(QWidget* screen)
 {
     const bool phone = Device::isPhone();
     const int buttonFont = phone ? 16 : 32;
     const int buttonHeight = phone ? 34 : 60;
-    const int captionFont = phone ? 17 : 28;
-    const int titleFont = phone ? 30 : 56;
+    const int captionFont = captionPixels();
+    const int titleFont = titlePixels();
     QString sheet = QStringLiteral(
         "QPushButton[board=\"true\"] {"
         "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"

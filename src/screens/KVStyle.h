@@ -10,4 +10,9 @@ namespace KVStyle {
 
 void applyScreenStyle(QWidget* screen);
 
+// Text sizes of the idiom, in pixels: captions, titles, and the figures of play.
+int captionPixels();
+int titlePixels();
+int figurePixels();
+
 } // namespace KVStyle
