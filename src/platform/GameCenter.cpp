@@ -3,6 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -416,6 +417,18 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     centre();
     show();
     raise();
+    // The open card has the keyboard, starting with its name field; a click on the
+    // screen beneath does not carry it away while the card is up.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
+    m_alias->setFocus(Qt::OtherFocusReason);
+}
+
+void GameCenterSignInView::keepTheKeyboard(QWidget* now)
+{
+    if (!now || m_answered || !isVisible() || !m_presenter || isAncestorOf(now) || now == this)
+        return;
+    if (m_presenter->isAncestorOf(now))
+        m_alias->setFocus(Qt::OtherFocusReason);
 }
 
 void GameCenterSignInView::centre()
