@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/ServiceLook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -278,6 +278,7 @@ void GameCenterViewController::viewDidLoad()
     layout->setContentsMargins(24, 24, 24, 24);
     auto* top = new QHBoxLayout;
     m_title = new QLabel(QStringLiteral("Leaderboard"), this);
+    m_title->setObjectName(QStringLiteral("serviceTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(26);
@@ -309,6 +310,7 @@ void GameCenterViewController::viewDidLoad()
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
+    dressServiceView(this);
 }
 
 void GameCenterViewController::viewWillAppear(bool)
@@ -320,12 +322,11 @@ void GameCenterViewController::reloadScores()
 {
     const QList<LeaderboardEntry> entries = leaderboardEntries(m_leaderboardIdentifier);
     m_table->setRowCount(static_cast<int>(entries.size()));
-    const QLocale locale;
     for (int row = 0; row < entries.size(); ++row) {
         const LeaderboardEntry& e = entries[row];
         // Items show their text as it is: a player's name is never markup.
-        const QString cells[4] = {QString::number(row + 1), e.alias, locale.toString(static_cast<qlonglong>(e.value)),
-                                  locale.toString(e.date.toLocalTime(), QLocale::ShortFormat)};
+        const QString cells[4] = {QString::number(row + 1), e.alias, serviceScoreText(e.value),
+                                  serviceDateText(e.date)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column != 1)
@@ -344,10 +345,10 @@ void GameCenterViewController::reloadScores()
 void GameCenterViewController::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(52, 74, 110));
-    g.setColorAt(1, QColor(22, 30, 52));
-    p.fillRect(rect(), g);
+    QLinearGradient plain(0, 0, 0, height());
+    plain.setColorAt(0, QColor(52, 74, 110));
+    plain.setColorAt(1, QColor(22, 30, 52));
+    p.fillRect(rect(), serviceBackground(plain));
 }
 
 // --- Sign-in card ----------------------------------------------------------------
@@ -368,6 +369,7 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     auto* title = new QLabel(QStringLiteral("Game Center"), this);
+    title->setObjectName(QStringLiteral("serviceTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
@@ -393,6 +395,8 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     layout->addWidget(m_alias);
     layout->addLayout(buttons);
 
+    dressServiceView(this);
+
     connect(m_alias, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_signIn->setEnabled(!cleanAlias(t).isEmpty()); });
     connect(m_alias, &QLineEdit::returnPressed, this, [this] {
@@ -412,7 +416,7 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     setParent(presenter);
     presenter->installEventFilter(this);
     // A margin of wood shows around it even on the narrowest screen.
-    setFixedWidth(std::clamp(presenter->width() - 40, 200, 300));
+    setFixedWidth(std::clamp(presenter->width() - 40, 200, 460));
     adjustSize();
     centre();
     show();
@@ -457,7 +461,7 @@ void GameCenterSignInView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 0, 70), 1));
-    p.setBrush(Qt::white);
+    p.setBrush(serviceBackground(Qt::white));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

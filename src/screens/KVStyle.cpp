@@ -5,6 +5,7 @@
 #include "platform/Device.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QLabel>
 #include <QWidget>
 
@@ -73,6 +74,35 @@ void applyScreenStyle(QWidget* screen)
             widget->setFixedWidth(phone ? 260 : 440);
     }
     screen->setStyleSheet(sheet);
+}
+
+void applyServiceStyle(QWidget* view)
+{
+    for (auto* button : view->findChildren<QPushButton*>())
+        button->setProperty("board", true);
+    applyScreenStyle(view);
+    const bool phone = Device::isPhone();
+    view->setStyleSheet(view->styleSheet() +
+                        QStringLiteral(
+                            " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
+                            " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
+                            " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
+                            "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
+                            " QTableWidget { background: transparent; color: white; border: none;"
+                            "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
+                            "  font-size: %1px; }"
+                            " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
+                            "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
+                            "  font-size: %4px; }")
+                            .arg(captionPixels())
+                            .arg(phone ? 24 : 40)
+                            .arg(phone ? 16 : 22)
+                            .arg(phone ? 13 : 22));
+}
+
+QBrush wood()
+{
+    return QBrush(platform::bundleImage(QStringLiteral("Texture_Wood")));
 }
 
 } // namespace KVStyle

@@ -1,4 +1,5 @@
 #pragma once
+#include <QBrush>
 class QWidget;
 
 // The look every menu screen shares: wooden boards for buttons, round wooden tokens,
@@ -9,6 +10,11 @@ class QWidget;
 namespace KVStyle {
 
 void applyScreenStyle(QWidget* screen);
+
+// The same look on the outside services' screens (sign-in card, leaderboard):
+// cream text, wooden buttons, the round name field; they are laid on the wood.
+void applyServiceStyle(QWidget* view);
+QBrush wood();
 
 // Text sizes of the idiom, in pixels: captions, titles, and the figures of play.
 int captionPixels();
