@@ -360,17 +360,6 @@ QSize windowSizeForDesktop()
     return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
 }
 
-void installFonts()
-{
-    const QString family = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitution(QStringLiteral("Helvetica-Bold"), family);
-    QFont::insertSubstitution(QStringLiteral("Helvetica"), family);
-    QFont font = QApplication::font();
-    QFont::insertSubstitution(font.family(), family);
-    font.setFamily(family);
-    QApplication::setFont(font);
-}
-
 std::optional<QVariantMap> readPushFile(const QString& path)
 {
     QFile file(path);
@@ -388,11 +377,23 @@ std::optional<QVariantMap> readPushFile(const QString& path)
 
 } // namespace
 
+void installFonts()
+{
+    const QString family = QStringLiteral("Liberation Sans");
+    // Names may hold emoji, which no text font has: they come from the colour font.
+    const QStringList withEmoji{family, QStringLiteral("Noto Color Emoji")};
+    QFont::insertSubstitutions(QStringLiteral("Helvetica-Bold"), withEmoji);
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"), withEmoji);
+    QFont font = QApplication::font();
+    QFont::insertSubstitutions(font.family(), withEmoji);
+    font.setFamilies(withEmoji);
+    QApplication::setFont(font);
+}
+
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Mirrel"));
 
     const CommandLine cl = parseCommandLine(QApplication::arguments());
     if (cl.help || !cl.error.isEmpty()) {
