@@ -110,7 +110,7 @@ void KVGlowLabel::render()
     if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
         // The halo hugs the glyphs at full strength and fades out over the glow's size,
         // so the text reads on a stick of its own colour.
-        const QImage halo = KVTextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 2);
+        const QImage halo = KVTextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
         p.drawImage(0, 0, KVTextHalo::tinted(halo, m_glowColor));
     }
     p.drawImage(0, 0, KVTextHalo::tinted(mask, m_textColor));

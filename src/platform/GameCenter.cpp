@@ -460,9 +460,14 @@ void GameCenterSignInView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
     p.setBrush(serviceBackground(Qt::white));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.drawRoundedRect(card, 14, 14);
+    // A shade and a rim set the card apart from a screen of the same background.
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.setPen(QPen(QColor(0, 0, 0, 120), 2));
+    p.drawRoundedRect(card, 14, 14);
 }
 
 void GameCenterSignInView::finish(bool signIn)

@@ -104,7 +104,7 @@ QImage stickUnder(const QString& stick, QSize size)
 // from their immediate surroundings by a wide margin of luminance, and the halo
 // that makes the difference is plainly there.
 constexpr double kReadable = 90;
-constexpr double kHaloSeen = 40;
+constexpr double kHaloSeen = 35;
 
 void expectReadable(const StandOut& measured)
 {

@@ -82,14 +82,17 @@ void storeOneLeaderboardScore()
                      {"alias": "Ana", "playerID": "L:1", "value": 3590, "date": "2026-12-14T08:05:40.000Z"}]}})");
 }
 
-// The wood shows behind `view`'s widgets: a pixel of its margin is the texture's.
+// The wood shows behind `view`'s widgets, perhaps shaded: a pixel of its margin has
+// the texture's hue, where a plain white or blue panel has none or another.
 void expectLaidOnWood(QWidget* view)
 {
     const QImage wood = platform::bundleImage("Texture_Wood").toImage();
     const QImage shown = view->grab().toImage();
-    const QPoint corner(view->width() / 2, 3);
-    EXPECT_EQ(QColor(shown.pixel(corner)).name().toStdString(),
-              QColor(wood.pixel(corner.x() % wood.width(), corner.y() % wood.height())).name().toStdString());
+    const QPoint corner(view->width() / 2, 4);
+    const QColor seen = shown.pixelColor(corner);
+    const QColor texture = wood.pixelColor(corner.x() % wood.width(), corner.y() % wood.height());
+    EXPECT_GT(seen.hsvSaturation(), 60) << seen.name().toStdString();
+    EXPECT_NEAR(seen.hsvHue(), texture.hsvHue(), 12) << seen.name().toStdString();
 }
 
 // Every widget of `view` lies inside it and has at least the room it asks for.
