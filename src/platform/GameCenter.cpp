@@ -75,11 +75,14 @@ bool writeStore(const QJsonObject& store)
 // A name of the player's choice: one line, printable, not too long.
 QString cleanAlias(const QString& alias)
 {
+    // Whole characters, so an emoji (two halves in UTF-16) stays in the name.
     QString out;
-    for (const QChar c : alias.simplified())
-        if (c.isPrint())
-            out.append(c);
-    return out.left(kAliasMaxLength).trimmed();
+    for (const char32_t c : alias.simplified().toUcs4())
+        if (QChar::isPrint(c))
+            out.append(QString::fromUcs4(&c, 1));
+    while (out.size() > kAliasMaxLength)
+        out.chop(out.back().isLowSurrogate() ? 2 : 1);
+    return out.trimmed();
 }
 
 bool betterFirst(const LeaderboardEntry& a, const LeaderboardEntry& b)
