@@ -12,8 +12,8 @@ namespace KVTextHalo {
 
 namespace {
 
-// One pass of a running box (kind 0: mean) or maximum (kind 1) along a line of
-// `count` values `stride` apart.
+// One pass along a line of `count` values `stride` apart: each value becomes the
+// mean, or with `maximum` the largest, of the values within `half` of it.
 void filterLine(uchar* data, int count, int stride, int half, bool maximum, std::vector<int>& line)
 {
     for (int i = 0; i < count; ++i)
