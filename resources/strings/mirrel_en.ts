@@ -116,10 +116,6 @@
         <translation>Games for the whole family, from the makers of Mirrel.</translation>
     </message>
     <message>
-        <source>MM/dd/yyyy</source>
-        <translation>MM/dd/yyyy</translation>
-    </message>
-    <message>
         <source>Let&apos;s play again.</source>
         <translation>Let&apos;s play again.</translation>
     </message>

@@ -116,10 +116,6 @@
         <translation>Jogos para toda a família, dos criadores de Mirrel.</translation>
     </message>
     <message>
-        <source>MM/dd/yyyy</source>
-        <translation>dd/MM/yyyy</translation>
-    </message>
-    <message>
         <source>Let&apos;s play again.</source>
         <translation>Vamos jogar de novo.</translation>
     </message>

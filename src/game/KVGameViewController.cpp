@@ -7,6 +7,7 @@
 #include "game/KVGlowLabel.h"
 #include "game/KVPegaVaretasView.h"
 #include "game/KVStickItem.h"
+#include "game/KVTextHalo.h"
 #include "game/KVViewAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/CloudBackend.h"
@@ -49,6 +50,15 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     // The captions show what is going on; touches go to the sticks beneath them.
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The header lies straight on the sticks, gold and white over every colour of
+    // stick: a dark outline keeps it readable on all of them.
+    for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
+        const bool figure = label == ui->labelScore || label == ui->labelTime;
+        label->setStyleSheet(
+            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? KVStyle::figurePixels() : KVStyle::captionPixels()));
+        label->setIndent(0); // the padding is the room for the outline, not an indent
+        KVTextOutline::install(label, Device::isPhone() ? 3 : 4, QColor(30, 14, 2, 230));
+    }
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
         ui->btnPause->setIcon(QIcon(pause));

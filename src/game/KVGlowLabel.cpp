@@ -1,68 +1,9 @@
 #include "game/KVGlowLabel.h"
 
+#include "game/KVTextHalo.h"
 #include "platform/Device.h"
 
 #include <QPainter>
-
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-// Three box passes: close enough to a Gaussian halo, and cheap on a 120-point square.
-void blurAlpha(QImage& alpha, int radius)
-{
-    if (radius <= 0)
-        return;
-    const int w = alpha.width();
-    const int h = alpha.height();
-    const int box = std::max(1, radius / 2);
-    std::vector<int> line(static_cast<size_t>(std::max(w, h)));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            uchar* row = alpha.scanLine(y);
-            for (int x = 0; x < w; ++x)
-                line[static_cast<size_t>(x)] = row[x];
-            int sum = 0;
-            for (int x = -box; x <= box; ++x)
-                sum += (x >= 0 && x < w) ? line[static_cast<size_t>(x)] : 0;
-            for (int x = 0; x < w; ++x) {
-                row[x] = static_cast<uchar>(sum / (2 * box + 1));
-                const int out = x - box;
-                const int in = x + box + 1;
-                sum -= (out >= 0) ? line[static_cast<size_t>(out)] : 0;
-                sum += (in < w) ? line[static_cast<size_t>(in)] : 0;
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                line[static_cast<size_t>(y)] = alpha.scanLine(y)[x];
-            int sum = 0;
-            for (int y = -box; y <= box; ++y)
-                sum += (y >= 0 && y < h) ? line[static_cast<size_t>(y)] : 0;
-            for (int y = 0; y < h; ++y) {
-                alpha.scanLine(y)[x] = static_cast<uchar>(sum / (2 * box + 1));
-                const int out = y - box;
-                const int in = y + box + 1;
-                sum -= (out >= 0) ? line[static_cast<size_t>(out)] : 0;
-                sum += (in < h) ? line[static_cast<size_t>(in)] : 0;
-            }
-        }
-    }
-}
-
-// A colour layer shaped by an alpha mask.
-QImage tinted(const QImage& alpha, const QColor& color)
-{
-    QImage layer(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(color);
-    QPainter p(&layer);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, alpha);
-    return layer;
-}
-
-} // namespace
 
 KVGlowLabel::KVGlowLabel(QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -167,21 +108,16 @@ void KVGlowLabel::render()
     m_cache.fill(m_background);
     QPainter p(&m_cache);
     if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
-        QImage halo = mask.copy();
-        blurAlpha(halo, m_glowSize);
-        // A wide blur thins the halo out; strengthen it so it still reads as a glow.
-        for (int y = 0; y < halo.height(); ++y) {
-            uchar* row = halo.scanLine(y);
-            for (int x = 0; x < halo.width(); ++x)
-                row[x] = static_cast<uchar>(std::min(255, row[x] * 2));
-        }
-        p.drawImage(0, 0, tinted(halo, m_glowColor));
+        // The halo hugs the glyphs at full strength and fades out over the glow's size,
+        // so the text reads on a stick of its own colour.
+        const QImage halo = KVTextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
+        p.drawImage(0, 0, KVTextHalo::tinted(halo, m_glowColor));
     }
-    p.drawImage(0, 0, tinted(mask, m_textColor));
+    p.drawImage(0, 0, KVTextHalo::tinted(mask, m_textColor));
     if (m_innerGlowSize > 0 && m_innerGlowColor.alpha() > 0) {
         // Dark where the glyph meets its outside: the glyph less its softened self.
         QImage inner = mask.copy();
-        blurAlpha(inner, m_innerGlowSize * 2);
+        KVTextHalo::blurAlpha(inner, m_innerGlowSize * 2);
         for (int y = 0; y < inner.height(); ++y) {
             uchar* soft = inner.scanLine(y);
             const uchar* hard = mask.constScanLine(y);
@@ -189,7 +125,7 @@ void KVGlowLabel::render()
                 soft[x] = static_cast<uchar>(hard[x] * (255 - soft[x]) / 255);
             }
         }
-        p.drawImage(0, 0, tinted(inner, m_innerGlowColor));
+        p.drawImage(0, 0, KVTextHalo::tinted(inner, m_innerGlowColor));
     }
 }
 

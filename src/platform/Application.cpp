@@ -367,17 +367,6 @@ QSize windowSizeForDesktop()
     return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
 }
 
-void installFonts()
-{
-    const QString family = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitution(QStringLiteral("Helvetica-Bold"), family);
-    QFont::insertSubstitution(QStringLiteral("Helvetica"), family);
-    QFont font = QApplication::font();
-    QFont::insertSubstitution(font.family(), family);
-    font.setFamily(family);
-    QApplication::setFont(font);
-}
-
 // SIGTERM (a desktop logout, `kill`), SIGINT (Ctrl+C) and SIGHUP (the terminal
 // went away) end the game the way closing its window does, so the analytics queue,
 // pending saves and the audio are closed as on any other quit. The handler only
@@ -422,11 +411,23 @@ void quitOnSignals()
 
 } // namespace
 
+void installFonts()
+{
+    const QString family = QStringLiteral("Liberation Sans");
+    // Names may hold emoji, which no text font has: they come from the colour font.
+    const QStringList withEmoji{family, QStringLiteral("Noto Color Emoji")};
+    QFont::insertSubstitutions(QStringLiteral("Helvetica-Bold"), withEmoji);
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"), withEmoji);
+    QFont font = QApplication::font();
+    QFont::insertSubstitutions(font.family(), withEmoji);
+    font.setFamilies(withEmoji);
+    QApplication::setFont(font);
+}
+
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Mirrel"));
 
     const CommandLine cl = parseCommandLine(QApplication::arguments());
     if (cl.help || !cl.error.isEmpty()) {

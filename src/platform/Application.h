@@ -155,6 +155,10 @@ private:
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate,
                    const std::function<Storyboard*()>& storyboard);
 
+// The game's fonts, whatever else the machine has: "Helvetica" and the system font
+// are Liberation Sans, and emoji in players' names come in colour.
+void installFonts();
+
 // The command line's meaning, for runApplication and its tests.
 struct CommandLine {
     bool phone = false;

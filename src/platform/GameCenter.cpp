@@ -3,7 +3,9 @@
 #include "platform/DataFolder.h"
 #include "platform/JsonLines.h"
 #include "platform/Log.h"
+#include "platform/ServiceLook.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -75,11 +76,14 @@ bool writeStore(const QJsonObject& store)
 // A name of the player's choice: one line, printable, not too long.
 QString cleanAlias(const QString& alias)
 {
+    // Whole characters, so an emoji (two halves in UTF-16) stays in the name.
     QString out;
-    for (const QChar c : alias.simplified())
-        if (c.isPrint())
-            out.append(c);
-    return out.left(kAliasMaxLength).trimmed();
+    for (const char32_t c : alias.simplified().toUcs4())
+        if (QChar::isPrint(c))
+            out.append(QString::fromUcs4(&c, 1));
+    while (out.size() > kAliasMaxLength)
+        out.chop(out.back().isLowSurrogate() ? 2 : 1);
+    return out.trimmed();
 }
 
 bool betterFirst(const LeaderboardEntry& a, const LeaderboardEntry& b)
@@ -278,6 +282,7 @@ void GameCenterViewController::viewDidLoad()
     layout->setContentsMargins(24, 24, 24, 24);
     auto* top = new QHBoxLayout;
     m_title = new QLabel(QStringLiteral("Leaderboard"), this);
+    m_title->setObjectName(QStringLiteral("serviceTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(26);
@@ -311,6 +316,7 @@ void GameCenterViewController::viewDidLoad()
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
+    dressServiceView(this);
 }
 
 void GameCenterViewController::viewWillAppear(bool)
@@ -322,12 +328,11 @@ void GameCenterViewController::reloadScores()
 {
     const QList<LeaderboardEntry> entries = leaderboardEntries(m_leaderboardIdentifier);
     m_table->setRowCount(static_cast<int>(entries.size()));
-    const QLocale locale;
     for (int row = 0; row < entries.size(); ++row) {
         const LeaderboardEntry& e = entries[row];
         // Items show their text as it is: a player's name is never markup.
-        const QString cells[4] = {QString::number(row + 1), e.alias, locale.toString(static_cast<qlonglong>(e.value)),
-                                  locale.toString(e.date.toLocalTime(), QLocale::ShortFormat)};
+        const QString cells[4] = {QString::number(row + 1), e.alias, serviceScoreText(e.value),
+                                  serviceDateText(e.date)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column != 1)
@@ -346,10 +351,10 @@ void GameCenterViewController::reloadScores()
 void GameCenterViewController::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(52, 74, 110));
-    g.setColorAt(1, QColor(22, 30, 52));
-    p.fillRect(rect(), g);
+    QLinearGradient plain(0, 0, 0, height());
+    plain.setColorAt(0, QColor(52, 74, 110));
+    plain.setColorAt(1, QColor(22, 30, 52));
+    p.fillRect(rect(), serviceBackground(plain));
 }
 
 // --- Sign-in card ----------------------------------------------------------------
@@ -370,6 +375,7 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     auto* title = new QLabel(QStringLiteral("Game Center"), this);
+    title->setObjectName(QStringLiteral("serviceTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
@@ -395,6 +401,8 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     layout->addWidget(m_alias);
     layout->addLayout(buttons);
 
+    dressServiceView(this);
+
     connect(m_alias, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_signIn->setEnabled(!cleanAlias(t).isEmpty()); });
     connect(m_alias, &QLineEdit::returnPressed, this, [this] {
@@ -414,11 +422,23 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     setParent(presenter);
     presenter->installEventFilter(this);
     // A margin of wood shows around it even on the narrowest screen.
-    setFixedWidth(std::clamp(presenter->width() - 40, 200, 300));
+    setFixedWidth(std::clamp(presenter->width() - 40, 200, 460));
     adjustSize();
     centre();
     show();
     raise();
+    // The open card has the keyboard, starting with its name field; a click on the
+    // screen beneath does not carry it away while the card is up.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
+    m_alias->setFocus(Qt::OtherFocusReason);
+}
+
+void GameCenterSignInView::keepTheKeyboard(QWidget* now)
+{
+    if (!now || m_answered || !isVisible() || !m_presenter || isAncestorOf(now) || now == this)
+        return;
+    if (m_presenter->isAncestorOf(now))
+        m_alias->setFocus(Qt::OtherFocusReason);
 }
 
 void GameCenterSignInView::centre()
@@ -446,9 +466,14 @@ void GameCenterSignInView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(serviceBackground(Qt::white));
+    p.drawRoundedRect(card, 14, 14);
+    // A shade and a rim set the card apart from a screen of the same background.
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.setPen(QPen(QColor(0, 0, 0, 120), 2));
+    p.drawRoundedRect(card, 14, 14);
 }
 
 void GameCenterSignInView::finish(bool signIn)

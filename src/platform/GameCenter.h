@@ -138,9 +138,9 @@ private:
 };
 
 // The sign-in card, laid over the screen that presents it. It holds nothing up:
-// the screen's own buttons around it keep working, the keyboard stays where it
-// was until the player clicks into the card, and it goes under any screen
-// presented later, like the screen it lies on.
+// the screen's own buttons around it keep working, and it goes under any screen
+// presented later, like the screen it lies on. While it is open on its screen it
+// has the keyboard, so typing goes into its name field, never to the screen below.
 class GameCenterSignInView : public QWidget {
     Q_OBJECT
 public:
@@ -159,6 +159,7 @@ protected:
 private:
     void finish(bool signIn);
     void centre();
+    void keepTheKeyboard(QWidget* now);
 
     QLineEdit* m_alias = nullptr;
     QPushButton* m_signIn = nullptr;

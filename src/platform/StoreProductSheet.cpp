@@ -41,6 +41,9 @@ StoreProductSheet::StoreProductSheet(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(m_done);
     layout->addLayout(buttons);
+    // The sheet opens small while it loads and takes the size of what the store
+    // sends once it arrives, so no line of the item is ever cut.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_open, &QPushButton::clicked, this, [this] { platform::openURL(m_page); });
     connect(m_done, &QPushButton::clicked, this, [this] { finish(); });
@@ -77,8 +80,7 @@ void StoreProductSheet::loadProductWithParameters_completionBlock(
         } else {
             self->m_title->setText(platform::localized("The store cannot be reached right now."));
         }
-        // The wrapped texts need their lines' height, which the sheet had not yet.
-        self->adjustSize();
+        self->layout()->activate(); // grown to the item's text before anyone looks
         if (completion)
             completion(error.isEmpty(), error);
     });

@@ -55,6 +55,16 @@ CellRanking::CellRanking(QWidget* parent)
 
 CellRanking::~CellRanking() = default;
 
+QString CellRanking::scoreText(int64_t score)
+{
+    return QString::number(score);
+}
+
+QString CellRanking::dateText(const QDateTime& date)
+{
+    return date.isValid() ? QLocale().toString(date.toLocalTime(), platform::localized("MM/dd/yyyy")) : QString();
+}
+
 QLabel* CellRanking::labelName() const { return ui->labelName; }
 QLabel* CellRanking::labelDate() const { return ui->labelDate; }
 QLabel* CellRanking::labelScore() const { return ui->labelScore; }
@@ -83,11 +93,9 @@ void CellRanking::configurarComObjeto_target_indexPath(const QVariant& object, Q
     if (!record)
         return;
 
-    const QString pattern = platform::localized("MM/dd/yyyy");
-    const QDateTime date = record->value(QStringLiteral("cData")).toDateTime().toLocalTime();
     ui->labelName->setText(record->value(QStringLiteral("cNome")).toString());
-    ui->labelDate->setText(date.isValid() ? QLocale().toString(date, pattern) : QString());
-    ui->labelScore->setText(QString::number(record->value(QStringLiteral("cRecorde")).toInt()));
+    ui->labelDate->setText(dateText(record->value(QStringLiteral("cData")).toDateTime()));
+    ui->labelScore->setText(scoreText(record->value(QStringLiteral("cRecorde")).toInt()));
     ui->labelPosicao->setText(QString::asprintf("%d\u00BA", int32_t(indexPath.row + 1)));
     // The last match's record is marked by being that very object, never by equal fields.
     ui->recordeIndicator->setHidden(record.get() != KVCoreDataManager::shared().currentClassico().get());

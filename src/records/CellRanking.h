@@ -2,6 +2,7 @@
 #include "platform/TableView.h"
 #include "records/rules/Classico.h"
 
+#include <QDateTime>
 #include <QVariant>
 #include <memory>
 
@@ -23,6 +24,11 @@ public:
     static constexpr const char* kReuseIdentifier = "CellRanking";
 
     explicit CellRanking(QWidget* parent = nullptr);
+
+    // How the ranking writes a score (digits only) and the day of a record (the
+    // strings table's pattern, local time); every list of scores in the game does so.
+    static QString scoreText(int64_t score);
+    static QString dateText(const QDateTime& date);
     ~CellRanking() override;
 
     QLabel* labelName() const;

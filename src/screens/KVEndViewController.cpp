@@ -16,6 +16,7 @@
 #include "screens/KVTextFieldRound.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 KVEndViewController::KVEndViewController(QWidget* parent)
     : KVViewController(parent)
@@ -30,6 +31,9 @@ KVEndViewController::KVEndViewController(QWidget* parent)
     // The screen is its name field's delegate.
     connect(ui->textName, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(ui->textName); });
     ui->textName->installEventFilter(this);
+    // The ranking is read, not typed into: a stray click on it while the name is
+    // being asked for must not carry the keyboard away from the name field.
+    ui->tabela->setFocusPolicy(Qt::NoFocus);
 }
 
 KVEndViewController::~KVEndViewController()
@@ -144,6 +148,13 @@ void KVEndViewController::btnRestartTouched(QObject*)
 bool KVEndViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->textName) {
+        if (event->type() == QEvent::KeyPress && ui->textName->text() == platform::localized("Put your name here")) {
+            // The placeholder is there to be typed over, wherever the cursor was put.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+            if (typing || key->matches(QKeySequence::Paste))
+                ui->textName->clear();
+        }
         if (event->type() == QEvent::FocusIn) {
             m_editingName = true;
         } else if (event->type() == QEvent::FocusOut) {

@@ -6,6 +6,7 @@
 #include "platform/Device.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
@@ -84,6 +85,9 @@ void fitToWindow(QWidget* screen)
     for (auto* banner : screen->findChildren<KVBannerView*>())
         banner->setFixedSize(banner->bannerView()->size());
 }
+int captionPixels() { return Device::isPhone() ? 17 : 28; }
+int titlePixels() { return Device::isPhone() ? 30 : 56; }
+int figurePixels() { return Device::isPhone() ? 24 : 40; }
 
 void applyScreenStyle(QWidget* screen)
 {
@@ -91,8 +95,8 @@ void applyScreenStyle(QWidget* screen)
     const bool phone = Device::isPhone();
     const int buttonFont = phone ? 16 : 32;
     const int buttonHeight = phone ? 34 : 60;
-    const int captionFont = phone ? 17 : 28;
-    const int titleFont = phone ? 30 : 56;
+    const int captionFont = captionPixels();
+    const int titleFont = titlePixels();
     QString sheet = QStringLiteral(
         "QPushButton[board=\"true\"] {"
         "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
@@ -143,6 +147,35 @@ void applyScreenStyle(QWidget* screen)
             widget->setFixedWidth(Device::scaled(phone ? 260 : 440));
     }
     screen->setStyleSheet(scaledSheet(sheet));
+}
+
+void applyServiceStyle(QWidget* view)
+{
+    for (auto* button : view->findChildren<QPushButton*>())
+        button->setProperty("board", true);
+    applyScreenStyle(view);
+    const bool phone = Device::isPhone();
+    view->setStyleSheet(view->styleSheet() +
+                        QStringLiteral(
+                            " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
+                            " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
+                            " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
+                            "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
+                            " QTableWidget { background: transparent; color: white; border: none;"
+                            "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
+                            "  font-size: %1px; }"
+                            " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
+                            "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
+                            "  font-size: %4px; }")
+                            .arg(captionPixels())
+                            .arg(phone ? 24 : 40)
+                            .arg(phone ? 16 : 22)
+                            .arg(phone ? 13 : 22));
+}
+
+QBrush wood()
+{
+    return QBrush(platform::bundleImage(QStringLiteral("Texture_Wood")));
 }
 
 } // namespace KVStyle

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QBrush>
 class QWidget;
 
 // The look every menu screen shares: wooden boards for buttons, round wooden tokens,
@@ -19,5 +20,14 @@ QString scaledSheet(const QString& sheet);
 // The layouts' spacing, margins and spacers, the minimum and maximum sizes the
 // layout file gives, and each banner's slot (exactly its banner). Runs once a screen.
 void fitToWindow(QWidget* screen);
+// The same look on the outside services' screens (sign-in card, leaderboard):
+// cream text, wooden buttons, the round name field; they are laid on the wood.
+void applyServiceStyle(QWidget* view);
+QBrush wood();
+
+// Text sizes of the idiom, in pixels: captions, titles, and the figures of play.
+int captionPixels();
+int titlePixels();
+int figurePixels();
 
 } // namespace KVStyle

@@ -1,13 +1,15 @@
 #include "screens/MainStoryboard.h"
 
 #include "game/KVGameViewController.h"
+#include "platform/ServiceLook.h"
 #include "platform/Storyboard.h"
+#include "records/CellRanking.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
-
+#include "screens/KVStyle.h"
 
 Storyboard& mainStoryboard()
 {
@@ -20,6 +22,9 @@ Storyboard& mainStoryboard()
         s.registerScreen(QStringLiteral("KVRankingViewController"), [] { return new KVRankingViewController; });
         s.registerScreen(QStringLiteral("KVAboutViewController"), [] { return new KVAboutViewController; });
         s.setInitialIdentifier(QStringLiteral("KVMainViewController"));
+        // The services' own screens open from these screens and look like them.
+        platform::setServiceLook(
+            {KVStyle::applyServiceStyle, KVStyle::wood(), CellRanking::scoreText, CellRanking::dateText});
         return s;
     }();
     return storyboard;

@@ -83,6 +83,27 @@ TEST_F(GameCenter, TheFirstSignInShowsAViewAndEnablesReports)
     EXPECT_TRUE(nextRun.gameCenterEnabled());
 }
 
+// A name is one printable line; whole characters are kept, emoji included.
+TEST_F(GameCenter, ANameKeepsItsEmojiAndLosesOnlyWhatCannotBeShown)
+{
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"  Ana\n ", "Ana"},
+        {"Zo\u00eb \U0001F3B2\U0001F340", "Zo\u00eb \U0001F3B2\U0001F340"},
+        {"A\tb\x01" "c", "A bc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GameCenterLocalPlayer::localPlayer().signIn(QString::fromUtf8(c.typed));
+        EXPECT_EQ(GameCenterLocalPlayer::localPlayer().alias().toStdString(), c.kept);
+        GameCenterLocalPlayer::localPlayer().reload();
+        EXPECT_EQ(GameCenterLocalPlayer::localPlayer().alias().toStdString(), c.kept) << "as stored";
+    }
+    pump();
+}
+
 TEST_F(GameCenter, AScoreOfAMatchPlayedSignedOutIsNeverReported)
 {
     KVGameKitManager manager;

@@ -3,6 +3,7 @@
 #include "platform/Window.h"
 #include "support/ScopedDataFolder.h"
 
+#include <QLabel>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,37 @@ TEST(ApplicationLifecycle, LaunchesOnceThenFollowsTheWindowsState)
     EXPECT_EQ(delegate.events, (QStringList{"launch:localNotification", "active", "resign", "active", "resign",
                                             "background", "foreground", "active", "terminate"}));
     app.setDelegate(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels that are plainly coloured, as an emoji is and a missing-glyph box is not.
+int colouredPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            count += c.alpha() > 128 && c.hsvSaturation() > 100;
+        }
+    return count;
+}
+
+// A player's name with an emoji shows the emoji, in every font the screens use.
+TEST(Fonts, EmojiInANameShowInColour)
+{
+    platform::installFonts();
+    for (const char* family : {"", "Helvetica", "Helvetica-Bold"}) {
+        SCOPED_TRACE(family);
+        QLabel label(QStringLiteral("Ana 🎲🍀"));
+        if (*family)
+            label.setFont(QFont(QString::fromLatin1(family), 24));
+        label.resize(label.sizeHint());
+        const QImage drawn = label.grab().toImage();
+        EXPECT_GT(colouredPixels(drawn), 20);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -78,6 +79,19 @@ TEST_F(AboutTest, OnlyWebAddressesEverReachTheDesktop)
     EXPECT_EQ(urls.opened.size(), 2);
 }
 
+// Every text of the sheet has the room its wrapped lines need.
+void expectEveryLineShown(const StoreProductSheet& sheet)
+{
+    for (const QLabel* label : sheet.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        if (label->text().isEmpty())
+            continue;
+        EXPECT_GE(label->width(), label->minimumSizeHint().width());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(sheet.rect().contains(label->geometry()));
+    }
+}
+
 TEST_F(AboutTest, StoreSheetShowsTheItemOpensItsPageAndClosingLeavesTheAboutScreen)
 {
     KVAboutViewController* about = openAbout();
@@ -89,6 +103,7 @@ TEST_F(AboutTest, StoreSheetShowsTheItemOpensItsPageAndClosingLeavesTheAboutScre
     EXPECT_EQ(sheet->delegate(), about);
     EXPECT_TRUE(sheet->isLoaded());
     EXPECT_EQ(sheet->productPage(), QUrl("https://store.example.com/item/100200300"));
+    expectEveryLineShown(*sheet);
     sheet->openButton()->click();
     EXPECT_EQ(urls.opened, QList<QUrl>{sheet->productPage()});
 
@@ -104,6 +119,7 @@ TEST(StoreProductSheet, AnItemThatCannotBeLoadedIsReportedAndTheSheetStays)
     for (const char* identifier : {"", "12ab", "<img src=x>", "-5"}) {
         SCOPED_TRACE(identifier);
         StoreProductSheet sheet;
+        sheet.present();
         bool called = false;
         bool loadedFlag = true;
         QString error;
@@ -121,6 +137,7 @@ TEST(StoreProductSheet, AnItemThatCannotBeLoadedIsReportedAndTheSheetStays)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(sheet.isLoaded());
         EXPECT_FALSE(sheet.openButton()->isEnabled());
+        expectEveryLineShown(sheet);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -117,6 +118,33 @@ TEST_F(EndTest, ANewRecordWithoutANameAsksForItAndReturnKeepsTheNameAsTyped)
         EXPECT_EQ(platform::IniUserDefaults::standardUserDefaults()->valueForKey(KVCoreDataManager::kUserNameKey),
                   QStringLiteral("Bia"));
         EXPECT_FALSE(store.context()->hasChanges());
+    }
+}
+
+// Keys go where the desktop sends them: to the widget with the focus, else the window.
+void typeOnTheKeyboard(QWidget* window, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClicks(target, text);
+}
+
+// A late click on the ranking while the name is asked for, and perhaps a click back
+// into the name field at the end of its text: typing still gives the name alone.
+TEST_F(EndTest, TypingAfterAClickOnTheRankingReplacesThePlaceholder)
+{
+    for (const bool clickBack : {false, true}) {
+        SCOPED_TRACE(clickBack ? "clicked back into the field" : "typed straight away");
+        endAMatch(987653, kPlaceholder);
+        ASSERT_EQ(QApplication::focusWidget(), end->textName());
+        QWidget* rows = end->tabela()->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, rows->height() - 10));
+        if (clickBack) {
+            KVTextFieldRound* field = end->textName();
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+        }
+        typeOnTheKeyboard(window.get(), QStringLiteral("Bob"));
+        EXPECT_EQ(end->textName()->text().toStdString(), "Bob");
+        EXPECT_EQ(QApplication::focusWidget(), end->textName());
     }
 }
 

@@ -16,6 +16,7 @@ TEST(StringsTable, PortugueseTableTranslatesTheScreensAndFallsBackToEnglish)
     EXPECT_EQ(platform::localized("Play"), QStringLiteral("Jogar"));
     EXPECT_EQ(platform::localized("Put your name here"), QStringLiteral("Coloque seu nome aqui"));
     EXPECT_EQ(platform::localized("Rate Mirrel HD"), QStringLiteral("Avaliar Mirrel HD"));
+    EXPECT_EQ(platform::localized("MM/dd/yyyy"), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(platform::localized("A text nobody wrote"), QStringLiteral("A text nobody wrote"));
     QCoreApplication::removeTranslator(&portuguese);
 
