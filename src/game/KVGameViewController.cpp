@@ -23,6 +23,7 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -54,10 +55,10 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     // stick: a dark outline keeps it readable on all of them.
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
         const bool figure = label == ui->labelScore || label == ui->labelTime;
-        label->setStyleSheet(
-            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? KVStyle::figurePixels() : KVStyle::captionPixels()));
+        label->setStyleSheet(KVStyle::scaledSheet(
+            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? KVStyle::figurePixels() : KVStyle::captionPixels())));
         label->setIndent(0); // the padding is the room for the outline, not an indent
-        KVTextOutline::install(label, Device::isPhone() ? 3 : 4, QColor(30, 14, 2, 230));
+        KVTextOutline::install(label, std::max(1, Device::scaled(Device::isPhone() ? 3 : 4)), QColor(30, 14, 2, 230));
     }
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
