@@ -73,9 +73,15 @@ void fitToWindow(QWidget* screen)
             scaleLayout(layout);
         if (screen->layout())
             scaleLayout(screen->layout());
+        const QList<KVBannerView*> banners = screen->findChildren<KVBannerView*>();
+        auto insideABanner = [&](QWidget* widget) {
+            return std::any_of(banners.begin(), banners.end(),
+                               [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
+        };
         for (QWidget* widget : screen->findChildren<QWidget*>()) {
-            // The like control keeps its own size, and its slot must hold it.
-            if (qobject_cast<KVFBLikeButton*>(widget))
+            // The like control keeps its own size, and its slot must hold it; a
+            // banner already sized its advertisement for the window.
+            if (qobject_cast<KVFBLikeButton*>(widget) || insideABanner(widget))
                 continue;
             widget->setMinimumSize(scaledSize(widget->minimumSize()));
             widget->setMaximumSize(scaledSize(widget->maximumSize()));
@@ -155,7 +161,7 @@ void applyServiceStyle(QWidget* view)
         button->setProperty("board", true);
     applyScreenStyle(view);
     const bool phone = Device::isPhone();
-    view->setStyleSheet(view->styleSheet() +
+    view->setStyleSheet(view->styleSheet() + scaledSheet(
                         QStringLiteral(
                             " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
                             " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
@@ -170,7 +176,7 @@ void applyServiceStyle(QWidget* view)
                             .arg(captionPixels())
                             .arg(phone ? 24 : 40)
                             .arg(phone ? 16 : 22)
-                            .arg(phone ? 13 : 22));
+                            .arg(phone ? 13 : 22)));
 }
 
 QBrush wood()

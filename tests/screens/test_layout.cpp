@@ -7,6 +7,7 @@
 #include "app/KVFBLikeButton.h"
 #include "game/KVGameViewController.h"
 #include "game/KVPegaVaretasView.h"
+#include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
 #include "platform/TableView.h"
@@ -217,6 +218,11 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
                     << describe(w).toStdString() << " cuts what it holds: " << inner->width() << "x"
                     << inner->height() << " in a slot of " << w->width() << "x" << w->height();
             }
+        }
+        // The advertisement is drawn smaller by the window's one factor, once.
+        if (auto* banner = qobject_cast<KVBannerView*>(w)) {
+            const QSize ad = Device::isPhone() ? QSize(320, 50) : QSize(728, 90);
+            EXPECT_EQ(banner->bannerView()->size(), QSize(Device::scaled(ad.width()), Device::scaled(ad.height())));
         }
         const QSize need = w->minimumSizeHint();
         if (!qobject_cast<platform::TableView*>(w) && !holdsFixedControl(w)) {
