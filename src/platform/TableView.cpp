@@ -6,20 +6,13 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 
 namespace {
 int scrollAnimationMs = 300;
-}
-
-TableViewCell::TableViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent), m_reuseIdentifier(reuseIdentifier)
-{
-}
-
-void TableViewCell::setSelected(bool selected, bool)
-{
-    m_selected = selected;
 }
 
 TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -47,23 +40,9 @@ void TableView::setDelegate(TableViewDelegate* delegate)
     m_delegate = delegate;
 }
 
-void TableView::registerCell(const QString& identifier, std::function<TableViewCell*()> make)
+TableViewCell* TableView::dequeueReusableCell()
 {
-    m_factories.insert(identifier, std::move(make));
-}
-
-TableViewCell* TableView::dequeueReusableCellWithIdentifier_forIndexPath(const QString& identifier, const IndexPath&)
-{
-    QList<TableViewCell*>& queue = m_queues[identifier];
-    if (!queue.isEmpty())
-        return queue.takeLast();
-    const auto make = m_factories.constFind(identifier);
-    if (make == m_factories.constEnd())
-        return nullptr;
-    TableViewCell* cell = (*make)();
-    if (cell)
-        cell->setParent(viewport());
-    return cell;
+    return m_queue.isEmpty() ? nullptr : m_queue.takeLast();
 }
 
 void TableView::setTableHeaderView(QWidget* view)
@@ -83,18 +62,17 @@ void TableView::setTableHeaderView(QWidget* view)
 
 bool TableView::isValid(const IndexPath& indexPath) const
 {
-    return indexPath.section >= 0 && indexPath.section < m_sections.size() && indexPath.row >= 0
-        && indexPath.row < m_sections[indexPath.section].rowTops.size();
+    return indexPath.section == 0 && indexPath.row >= 0 && indexPath.row < m_rowTops.size();
 }
 
 int TableView::numberOfRowsInSection(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? int(m_sections[section].rowTops.size()) : 0;
+    return section == 0 ? int(m_rowTops.size()) : 0;
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
 {
-    return m_visible.value(key(indexPath));
+    return indexPath.section == 0 ? m_visible.value(indexPath.row) : nullptr;
 }
 
 QList<TableViewCell*> TableView::visibleCells() const
@@ -104,7 +82,7 @@ QList<TableViewCell*> TableView::visibleCells() const
 
 QWidget* TableView::headerViewForSection(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? m_sections[section].header.data() : nullptr;
+    return section == 0 ? m_sectionHeader.data() : nullptr;
 }
 
 int TableView::contentOffset() const
@@ -116,40 +94,33 @@ QRect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const
 {
     if (!isValid(indexPath))
         return {};
-    const Section& s = m_sections[indexPath.section];
-    return QRect(0, s.rowTops[indexPath.row], viewport()->width(), s.rowHeights[indexPath.row]);
+    return QRect(0, m_rowTops[indexPath.row], viewport()->width(), m_rowHeights[indexPath.row]);
 }
 
-bool TableView::indexPathForRowAtPoint(const QPoint& point, IndexPath* indexPath) const
+int TableView::rowAtPoint(const QPoint& point) const
 {
+    // The header standing over rows takes the touch.
+    if (m_sectionHeader && m_sectionHeader->isVisible() && m_sectionHeader->geometry().contains(point))
+        return -1;
     const int y = point.y() + contentOffset();
-    for (int section = 0; section < m_sections.size(); ++section) {
-        const Section& s = m_sections[section];
-        // A header standing over rows takes the touch.
-        if (s.header && s.header->isVisible() && s.header->geometry().contains(point))
-            return false;
-        for (int row = 0; row < s.rowTops.size(); ++row) {
-            if (y >= s.rowTops[row] && y < s.rowTops[row] + s.rowHeights[row]) {
-                *indexPath = {section, row};
-                return true;
-            }
-        }
+    for (int row = 0; row < m_rowTops.size(); ++row) {
+        if (y >= m_rowTops[row] && y < m_rowTops[row] + m_rowHeights[row])
+            return row;
     }
-    return false;
+    return -1;
 }
 
 bool TableView::indexPathForSelectedRow(IndexPath* indexPath) const
 {
-    if (m_hasSelection && indexPath)
-        *indexPath = m_selected;
-    return m_hasSelection;
+    if (m_selectedRow >= 0 && indexPath)
+        *indexPath = {0, m_selectedRow};
+    return m_selectedRow >= 0;
 }
 
 void TableView::enqueue(TableViewCell* cell)
 {
     cell->hide();
-    cell->setSelected(false, false);
-    m_queues[cell->reuseIdentifier()].append(cell);
+    m_queue.append(cell);
 }
 
 void TableView::measure()
@@ -161,13 +132,11 @@ void TableView::measure()
         y = hint.isValid() ? std::max(hint.height(), m_tableHeaderView->minimumHeight()) : m_tableHeaderView->height();
         m_tableHeaderView->resize(width, y);
     }
-    for (Section& s : m_sections) {
-        s.top = y;
-        y += s.headerHeight;
-        for (int row = 0; row < s.rowTops.size(); ++row) {
-            s.rowTops[row] = y;
-            y += s.rowHeights[row];
-        }
+    m_sectionTop = y;
+    y += m_sectionHeaderHeight;
+    for (int row = 0; row < m_rowTops.size(); ++row) {
+        m_rowTops[row] = y;
+        y += m_rowHeights[row];
     }
     m_contentHeight = y;
     QScrollBar* bar = verticalScrollBar();
@@ -175,47 +144,50 @@ void TableView::measure()
     bar->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
 }
 
+// Asks the delegate for the section's header, which is made for the table's width.
+void TableView::takeSectionHeader()
+{
+    delete m_sectionHeader.data();
+    if (QWidget* header = m_delegate->tableView_viewForHeaderInSection(this, 0)) {
+        header->setParent(viewport());
+        header->show();
+        m_sectionHeader = header;
+    }
+}
+
 void TableView::reloadData()
 {
     for (TableViewCell* cell : std::as_const(m_visible))
         enqueue(cell);
     m_visible.clear();
-    for (Section& s : m_sections)
-        delete s.header.data();
-    m_sections.clear();
-    m_hasSelection = false;
+    delete m_sectionHeader.data();
+    m_sectionHeaderHeight = 0;
+    m_rowTops.clear();
+    m_rowHeights.clear();
+    m_selectedRow = -1;
     m_loaded = true;
     m_headerWidth = viewport()->width();
 
-    const int sections = m_dataSource ? m_dataSource->numberOfSectionsInTableView(this) : 0;
-    for (int section = 0; section < sections; ++section) {
-        Section s;
-        const int rows = std::max(0, m_dataSource->tableView_numberOfRowsInSection(this, section));
-        s.rowTops.resize(rows);
-        s.rowHeights.resize(rows);
+    if (m_dataSource && m_delegate) {
+        const int rows = std::max(0, m_dataSource->tableView_numberOfRowsInSection(this, 0));
+        m_rowTops.resize(rows);
+        m_rowHeights.resize(rows);
         for (int row = 0; row < rows; ++row)
-            s.rowHeights[row] = m_delegate ? int(m_delegate->tableView_heightForRowAtIndexPath(this, {section, row})) : 44;
-        if (m_delegate) {
-            s.headerHeight = int(m_delegate->tableView_heightForHeaderInSection(this, section));
-            if (QWidget* header = m_delegate->tableView_viewForHeaderInSection(this, section)) {
-                header->setParent(viewport());
-                header->show();
-                s.header = header;
-            }
-        }
-        m_sections.append(s);
+            m_rowHeights[row] = int(m_delegate->tableView_heightForRowAtIndexPath(this, {0, row}));
+        m_sectionHeaderHeight = int(m_delegate->tableView_heightForHeaderInSection(this, 0));
+        takeSectionHeader();
     }
     measure();
     layoutContent();
 }
 
-void TableView::reloadRowsAtIndexPaths_withRowAnimation(const QList<IndexPath>& indexPaths, RowAnimation)
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
     layoutIfNeeded();
     for (const IndexPath& indexPath : indexPaths) {
         if (!isValid(indexPath))
             continue;
-        if (TableViewCell* cell = m_visible.take(key(indexPath)))
+        if (TableViewCell* cell = m_visible.take(indexPath.row))
             enqueue(cell);
     }
     layoutContent();
@@ -231,8 +203,7 @@ void TableView::layoutContent()
 
     // Rows that left the view give their cells back first, so new rows can take them.
     for (auto it = m_visible.begin(); it != m_visible.end();) {
-        const IndexPath indexPath{int(it.key() >> 32), int(quint32(it.key()))};
-        const QRect rect = rectForRowAtIndexPath(indexPath);
+        const QRect rect = rectForRowAtIndexPath({0, it.key()});
         if (rect.isNull() || rect.bottom() < offset || rect.top() >= offset + height) {
             enqueue(it.value());
             it = m_visible.erase(it);
@@ -240,35 +211,30 @@ void TableView::layoutContent()
             ++it;
         }
     }
-    for (int section = 0; section < m_sections.size(); ++section) {
-        const Section& s = m_sections[section];
-        for (int row = 0; row < s.rowTops.size(); ++row) {
-            const int top = s.rowTops[row];
-            if (top + s.rowHeights[row] <= offset)
+    for (int row = 0; row < m_rowTops.size(); ++row) {
+        const int top = m_rowTops[row];
+        if (top + m_rowHeights[row] <= offset)
+            continue;
+        if (top >= offset + height)
+            break;
+        TableViewCell* cell = m_visible.value(row);
+        if (!cell && m_dataSource) {
+            cell = m_dataSource->tableView_cellForRowAtIndexPath(this, {0, row});
+            if (!cell)
                 continue;
-            if (top >= offset + height)
-                break;
-            const IndexPath indexPath{section, row};
-            TableViewCell* cell = m_visible.value(key(indexPath));
-            if (!cell && m_dataSource) {
-                cell = m_dataSource->tableView_cellForRowAtIndexPath(this, indexPath);
-                if (!cell)
-                    continue;
-                cell->setParent(viewport());
-                cell->setSelected(m_hasSelection && m_selected == indexPath, false);
-                m_visible.insert(key(indexPath), cell);
-            }
-            cell->setGeometry(0, top - offset, width, s.rowHeights[row]);
-            cell->show();
+            cell->setParent(viewport());
+            m_visible.insert(row, cell);
         }
-        if (s.header) {
-            // The header stays at the top while its section's rows pass under it.
-            const int sectionEnd = s.rowTops.isEmpty() ? s.top + s.headerHeight
-                                                       : s.rowTops.last() + s.rowHeights.last();
-            const int y = std::min(std::max(s.top - offset, 0), sectionEnd - offset - s.headerHeight);
-            s.header->setGeometry(0, y, width, s.headerHeight);
-            s.header->raise();
-        }
+        cell->setGeometry(0, top - offset, width, m_rowHeights[row]);
+        cell->show();
+    }
+    if (m_sectionHeader) {
+        // The header stays at the top while the rows pass under it.
+        const int sectionEnd = m_rowTops.isEmpty() ? m_sectionTop + m_sectionHeaderHeight
+                                                   : m_rowTops.last() + m_rowHeights.last();
+        const int y = std::min(std::max(m_sectionTop - offset, 0), sectionEnd - offset - m_sectionHeaderHeight);
+        m_sectionHeader->setGeometry(0, y, width, m_sectionHeaderHeight);
+        m_sectionHeader->raise();
     }
 }
 
@@ -279,20 +245,9 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     if (!isValid(indexPath))
         return;
     const QRect rect = rectForRowAtIndexPath(indexPath);
-    const int view = viewport()->height();
-    const int pinned = m_sections[indexPath.section].headerHeight; // the header covers the top
-    int target = contentOffset();
-    switch (position) {
-    case ScrollPosition::Top: target = rect.top() - pinned; break;
-    case ScrollPosition::Middle: target = rect.center().y() - view / 2; break;
-    case ScrollPosition::Bottom: target = rect.bottom() + 1 - view; break;
-    case ScrollPosition::None:
-        if (rect.top() - pinned < target)
-            target = rect.top() - pinned;
-        else if (rect.bottom() + 1 > target + view)
-            target = rect.bottom() + 1 - view;
-        break;
-    }
+    // The header covers the top of the view.
+    int target = position == ScrollPosition::Top ? rect.top() - m_sectionHeaderHeight
+                                                 : rect.bottom() + 1 - viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     target = std::clamp(target, bar->minimum(), bar->maximum());
     if (m_scrollAnimation)
@@ -321,20 +276,10 @@ void TableView::resizeEvent(QResizeEvent* event)
         reloadData();
         return;
     }
-    // Headers are made for the table's width, so a new width asks for new ones.
-    if (m_delegate && m_headerWidth != viewport()->width()) {
+    // The header is made for the table's width, so a new width asks for a new one.
+    if (m_sectionHeader && m_delegate && m_headerWidth != viewport()->width()) {
         m_headerWidth = viewport()->width();
-        for (int section = 0; section < m_sections.size(); ++section) {
-            Section& s = m_sections[section];
-            if (!s.header)
-                continue;
-            delete s.header.data();
-            if (QWidget* header = m_delegate->tableView_viewForHeaderInSection(this, section)) {
-                header->setParent(viewport());
-                header->show();
-                s.header = header;
-            }
-        }
+        takeSectionHeader();
     }
     measure();
     layoutContent();
@@ -363,28 +308,20 @@ void TableView::mousePressEvent(QMouseEvent* event)
         return QAbstractScrollArea::mousePressEvent(event);
     if (m_scrollAnimation)
         m_scrollAnimation->stop();
-    m_pressed = indexPathForRowAtPoint(event->position().toPoint(), &m_pressedRow);
+    m_pressedRow = rowAtPoint(event->position().toPoint());
     event->accept();
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed)
+    if (event->button() != Qt::LeftButton || m_pressedRow < 0)
         return QAbstractScrollArea::mouseReleaseEvent(event);
-    m_pressed = false;
-    IndexPath released;
-    if (!indexPathForRowAtPoint(event->position().toPoint(), &released) || !(released == m_pressedRow))
+    const int pressed = std::exchange(m_pressedRow, -1);
+    if (rowAtPoint(event->position().toPoint()) != pressed)
         return;
-    if (m_hasSelection) {
-        if (TableViewCell* old = cellForRowAtIndexPath(m_selected))
-            old->setSelected(false, false);
-    }
-    m_hasSelection = true;
-    m_selected = released;
-    if (TableViewCell* cell = cellForRowAtIndexPath(released))
-        cell->setSelected(true, false);
+    m_selectedRow = pressed;
     if (m_delegate)
-        m_delegate->tableView_didSelectRowAtIndexPath(this, released);
+        m_delegate->tableView_didSelectRowAtIndexPath(this, {0, pressed});
 }
 
 } // namespace platform

@@ -3,32 +3,24 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <functional>
 
 class QVariantAnimation;
 
 namespace platform {
 
-// A row's place in a table: its section and its row within that section.
+// A row's place in a table. The table has one section, so the section is always 0.
 struct IndexPath {
     int section = 0;
     int row = 0;
     friend bool operator==(const IndexPath& a, const IndexPath& b) { return a.section == b.section && a.row == b.row; }
 };
 
-// One row of a table. Rows leave the screen into a queue per identifier and come
-// back for other rows, so a cell must be set up in full each time it is handed out.
+// One row of a table. A cell whose row leaves the view waits in the table's queue
+// and comes back for another row, so it must be set up in full each time.
 class TableViewCell : public QWidget {
     Q_OBJECT
 public:
-    explicit TableViewCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
-    QString reuseIdentifier() const { return m_reuseIdentifier; }
-    bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool selected, bool animated);
-
-private:
-    QString m_reuseIdentifier;
-    bool m_selected = false;
+    using QWidget::QWidget;
 };
 
 class TableView;
@@ -37,48 +29,44 @@ class TableView;
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual int numberOfSectionsInTableView(TableView*) { return 1; }
     virtual int tableView_numberOfRowsInSection(TableView* table, int section) = 0;
     virtual TableViewCell* tableView_cellForRowAtIndexPath(TableView* table, const IndexPath& indexPath) = 0;
 };
 
-// What a table asks about sizes and headers, and tells about touches.
+// What a table asks about sizes and its header, and tells about touches.
 class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
-    virtual double tableView_heightForRowAtIndexPath(TableView*, const IndexPath&) { return 44; }
-    virtual double tableView_heightForHeaderInSection(TableView*, int) { return 0; }
+    virtual double tableView_heightForRowAtIndexPath(TableView* table, const IndexPath& indexPath) = 0;
+    virtual double tableView_heightForHeaderInSection(TableView* table, int section) = 0;
     // A new view, which the table then owns; none for no header.
-    virtual QWidget* tableView_viewForHeaderInSection(TableView*, int) { return nullptr; }
-    virtual void tableView_didSelectRowAtIndexPath(TableView*, const IndexPath&) {}
+    virtual QWidget* tableView_viewForHeaderInSection(TableView* table, int section) = 0;
+    virtual void tableView_didSelectRowAtIndexPath(TableView* table, const IndexPath& indexPath) = 0;
 };
 
-// A vertical list of rows in sections, each section under a header that stays at
-// the top while its rows scroll beneath it, with an optional header view above the
-// first section. Only the rows in view have a cell.
+// A vertical list of rows in one section, under a header that stays at the top
+// while the rows scroll beneath it, with an optional header view above the
+// section. Only the rows in view have a cell.
 class TableView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    enum class ScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
-    enum class RowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+    // Where a scrolled-to row comes to stand in the view.
+    enum class ScrollPosition { Top = 1, Bottom = 3 };
 
     explicit TableView(QWidget* parent = nullptr);
     ~TableView() override;
 
-    // The table does not own its data source or its delegate.
-    TableViewDataSource* dataSource() const { return m_dataSource; }
+    // The table does not own its data source or its delegate; it asks them nothing
+    // until it has both.
     void setDataSource(TableViewDataSource* dataSource);
-    TableViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TableViewDelegate* delegate);
 
-    // How cells of an identifier are made when the queue has none (the layout's prototype).
-    void registerCell(const QString& identifier, std::function<TableViewCell*()> make);
-    // A queued cell of the identifier, or a new one; never null for a registered identifier.
-    TableViewCell* dequeueReusableCellWithIdentifier_forIndexPath(const QString& identifier,
-                                                                  const IndexPath& indexPath);
+    // A cell whose row left the view, for the data source to set up for another
+    // row; null when none waits.
+    TableViewCell* dequeueReusableCell();
 
-    // The view above the first section; the table takes it in. Setting another, or
-    // none, hides the old one (it stays a child of the table).
+    // The view above the section; the table takes it in. Setting another, or none,
+    // hides the old one (it stays a child of the table).
     QWidget* tableHeaderView() const { return m_tableHeaderView; }
     void setTableHeaderView(QWidget* view);
 
@@ -86,19 +74,17 @@ public:
     // time it is laid out; layoutIfNeeded() does that at once.
     void reloadData();
     void layoutIfNeeded();
-    void reloadRowsAtIndexPaths_withRowAnimation(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    // The rows in view among these get their cells from the data source again.
+    void reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths);
     void scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& indexPath, ScrollPosition position,
                                                           bool animated);
 
-    int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
     // The cell showing that row, or null when the row is out of view.
     TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
     QList<TableViewCell*> visibleCells() const;
-    // The header of a section, when the delegate gave one.
+    // The section's header, when the delegate gave one.
     QWidget* headerViewForSection(int section) const;
-    // The row at a point of the viewport, if any.
-    bool indexPathForRowAtPoint(const QPoint& point, IndexPath* indexPath) const;
     bool indexPathForSelectedRow(IndexPath* indexPath) const;
     // The row's place in the table's content, from its top.
     QRect rectForRowAtIndexPath(const IndexPath& indexPath) const;
@@ -115,33 +101,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Section {
-        int top = 0;          // of its header, in content coordinates
-        int headerHeight = 0;
-        QList<int> rowTops;   // in content coordinates
-        QList<int> rowHeights;
-        QPointer<QWidget> header;
-    };
     void measure();
     void layoutContent();
     void enqueue(TableViewCell* cell);
-    qint64 key(const IndexPath& indexPath) const { return (qint64(indexPath.section) << 32) | quint32(indexPath.row); }
+    void takeSectionHeader();
+    // The row at a point of the viewport, or -1.
+    int rowAtPoint(const QPoint& point) const;
     bool isValid(const IndexPath& indexPath) const;
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
-    QHash<QString, std::function<TableViewCell*()>> m_factories;
-    QHash<QString, QList<TableViewCell*>> m_queues;
-    QHash<qint64, TableViewCell*> m_visible;
-    QList<Section> m_sections;
+    QList<TableViewCell*> m_queue;
+    QHash<int, TableViewCell*> m_visible; // by row
     QPointer<QWidget> m_tableHeaderView;
+    QPointer<QWidget> m_sectionHeader;
+    int m_sectionTop = 0; // of the section's header, in content coordinates
+    int m_sectionHeaderHeight = 0;
+    QList<int> m_rowTops; // in content coordinates
+    QList<int> m_rowHeights;
     int m_contentHeight = 0;
     bool m_loaded = false;
     int m_headerWidth = -1;
-    bool m_hasSelection = false;
-    IndexPath m_selected;
-    bool m_pressed = false;
-    IndexPath m_pressedRow;
+    int m_selectedRow = -1;
+    int m_pressedRow = -1;
     QVariantAnimation* m_scrollAnimation = nullptr;
 };
 

@@ -22,7 +22,7 @@ QFont rankingFont(int pixels, bool bold)
 } // namespace
 
 CellRanking::CellRanking(QWidget* parent)
-    : platform::TableViewCell(QString::fromLatin1(kReuseIdentifier), parent), ui(std::make_unique<Ui::CellRanking>())
+    : platform::TableViewCell(parent), ui(std::make_unique<Ui::CellRanking>())
 {
     ui->setupUi(this);
     const bool phone = Device::isPhone();

@@ -14,15 +14,12 @@ class CellRanking;
 
 Q_DECLARE_METATYPE(ClassicoPtr)
 Q_DECLARE_METATYPE(ManagedObjectPtr)
-Q_DECLARE_METATYPE(platform::IndexPath)
 
 // One row of the ranking: position, the player's name, the date and the score,
 // and the marker of the last match's record. Its layout is CellRanking.ui.
 class CellRanking : public platform::TableViewCell {
     Q_OBJECT
 public:
-    static constexpr const char* kReuseIdentifier = "CellRanking";
-
     explicit CellRanking(QWidget* parent = nullptr);
 
     // How the ranking writes a score (digits only) and the day of a record (the
@@ -40,8 +37,8 @@ public:
     // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
     // variant), or all three text labels from a QString; anything else, or
     // nothing, leaves the labels as they are. The target is not read.
-    Q_INVOKABLE void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target,
-                                                          const platform::IndexPath& indexPath);
+    void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target,
+                                              const platform::IndexPath& indexPath);
 
 private:
     std::unique_ptr<Ui::CellRanking> ui;

@@ -20,16 +20,12 @@ platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath
     // The list does not change while a ranking is on screen; a row past it gets
     // an empty cell rather than a crash.
     const ClassicoPtr record = indexPath.row >= 0 && indexPath.row < list.size() ? list[indexPath.row] : nullptr;
-    platform::TableViewCell* cell =
-        table->dequeueReusableCellWithIdentifier_forIndexPath(QString::fromLatin1(CellRanking::kReuseIdentifier), indexPath);
+    // A row of this table only ever holds a CellRanking; a new one stands in when
+    // no cell waits to be reused.
+    auto* cell = qobject_cast<CellRanking*>(table->dequeueReusableCell());
     if (!cell)
-        return nullptr;
-    const QMetaObject* meta = cell->metaObject();
-    if (meta->indexOfMethod("configurarComObjeto_target_indexPath(QVariant,QObject*,platform::IndexPath)") >= 0) {
-        QMetaObject::invokeMethod(cell, "configurarComObjeto_target_indexPath", Qt::DirectConnection,
-                                  Q_ARG(QVariant, record ? QVariant::fromValue(record) : QVariant()),
-                                  Q_ARG(QObject*, this), Q_ARG(platform::IndexPath, indexPath));
-    }
+        cell = new CellRanking;
+    cell->configurarComObjeto_target_indexPath(record ? QVariant::fromValue(record) : QVariant(), this, indexPath);
     return cell;
 }
 

@@ -1,11 +1,9 @@
 #include "records/KVTableRankingView.h"
 
-#include "records/CellRanking.h"
 #include "records/KVTableRankingDelegate.h"
 
 KVTableRankingView::KVTableRankingView(QWidget* parent) : platform::TableView(parent)
 {
-    registerCell(QString::fromLatin1(CellRanking::kReuseIdentifier), [] { return new CellRanking; });
     setDelegateHandler(new KVTableRankingDelegate(this));
     // Clear: the screen's wood shows behind the rows.
     setAttribute(Qt::WA_TranslucentBackground);

@@ -128,7 +128,7 @@ void KVEndViewController::scrollRankingToIndex(int32_t row)
         return;
     const platform::IndexPath path{0, row};
     // The row is filled again from the store, so it shows the name just entered.
-    ui->tabela->reloadRowsAtIndexPaths_withRowAnimation({path}, platform::TableView::RowAnimation::None);
+    ui->tabela->reloadRowsAtIndexPaths({path});
     ui->tabela->scrollToRowAtIndexPath_atScrollPosition_animated(path, platform::TableView::ScrollPosition::Bottom,
                                                                  true);
 }
