@@ -80,13 +80,17 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLo
                          const QString& what, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that what write() answers is what reached the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         log(area, QStringLiteral("%1 cannot be saved: %2").arg(what, file.errorString()));
         return false;
     }
     if (permissions.toInt() != 0)
         file.setPermissions(permissions);
-    file.write(bytes);
+    // A short write (a full disk, a size limit) is no error to the save file by
+    // itself: it would commit the cut-off bytes in place of the whole old file.
+    if (file.write(bytes) != bytes.size())
+        file.cancelWriting();
     if (!file.commit()) {
         log(area, QStringLiteral("%1 cannot be saved: %2").arg(what, file.errorString()));
         return false;
