@@ -46,7 +46,7 @@ void KVGameKitManager::reportScore(int32_t score)
     report.setValue(static_cast<int64_t>(score));
     platform::GameCenterScore::reportScores({report}, [](const std::optional<platform::GameCenterError>& error) {
         if (error)
-            platform::log(error->localizedDescription);
+            platform::log(platform::lcGameCenter(), error->localizedDescription);
     });
 }
 
@@ -75,5 +75,5 @@ void KVGameKitManager::setLastError(const std::optional<platform::GameCenterErro
     QStringList pairs;
     for (auto it = m_lastError->userInfo.cbegin(); it != m_lastError->userInfo.cend(); ++it)
         pairs.append(QStringLiteral("%1 = %2;").arg(it.key(), it.value().toString()));
-    platform::log(QStringLiteral("GameKitHelper ERROR: {%1}").arg(pairs.join(QLatin1Char(' '))));
+    platform::log(platform::lcGameCenter(), QStringLiteral("GameKitHelper ERROR: {%1}").arg(pairs.join(QLatin1Char(' '))));
 }

@@ -44,7 +44,7 @@ void KVInterstitialManager::interstitialDidReceiveAd(platform::AdInterstitial*)
 void KVInterstitialManager::interstitial_didFailToReceiveAdWithError(platform::AdInterstitial*,
                                                                     const platform::AdError& error)
 {
-    platform::log(QStringLiteral("%1 erro: %2")
+    platform::log(platform::lcAds(), QStringLiteral("%1 erro: %2")
                       .arg(QLatin1String("KVInterstitialManager::interstitial_didFailToReceiveAdWithError"),
                            error.localizedDescription));
     m_hasAvailableAds = false;

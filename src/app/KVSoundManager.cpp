@@ -157,7 +157,7 @@ void KVSoundManager::playEffect(Pool pool)
         try {
             std::thread([player] { player->play(); }).detach();
         } catch (const std::system_error& error) {
-            platform::log(QStringLiteral("Sound thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
+            platform::log(platform::lcAudio(), QStringLiteral("Sound thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
             player->play();
         }
     }

@@ -171,7 +171,7 @@ void AnalyticsClient::dispatchFailed(const QString& why)
 void AnalyticsClient::logError(const QString& line) const
 {
     if (m_logLevel >= 1)
-        log(line);
+        log(lcAnalytics(), line);
 }
 
 void AnalyticsClient::resetForTesting()

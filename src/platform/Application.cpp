@@ -2,6 +2,7 @@
 
 #include "platform/AnalyticsClient.h"
 #include "platform/CloudBackend.h"
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
@@ -85,13 +86,8 @@ QByteArray deviceToken()
     }
     QByteArray token(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(token.data()), token.size() / 4);
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        out.write(token.toHex());
-        if (!out.commit())
-            log(QStringLiteral("Device token cannot be saved: %1").arg(out.errorString()));
-    }
+    writeFileAtomically(path, token.toHex(), lcPush(), QStringLiteral("Device token"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return token;
 }
 
@@ -262,15 +258,9 @@ void Application::deliverRemoteNotification(const QVariantMap& payload)
 
 void Application::loadNotificationState()
 {
-    QFile file(notificationsFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> read = readJsonFile(notificationsFile(), lcReminders(), QStringLiteral("Reminders"));
+    if (!read)
         return;
-    QString problem;
-    const std::optional<QJsonObject> read = parseJsonObject(file.readAll(), &problem);
-    if (!read) {
-        log(QStringLiteral("Reminders cannot be read: %1").arg(problem));
-        return;
-    }
     const QJsonObject& o = *read;
     if (o.contains(QStringLiteral("askedTypes")))
         m_askedTypes = o.value(QStringLiteral("askedTypes")).toInt();
@@ -297,14 +287,7 @@ void Application::saveNotificationState() const
     for (const LocalNotification& n : m_scheduled)
         scheduled.append(toJson(n));
     o.insert(QStringLiteral("scheduled"), scheduled);
-    QSaveFile file(notificationsFile());
-    if (!file.open(QIODevice::WriteOnly)) {
-        log(QStringLiteral("Reminders cannot be saved: %1").arg(file.errorString()));
-        return;
-    }
-    file.write(QJsonDocument(o).toJson());
-    if (!file.commit())
-        log(QStringLiteral("Reminders cannot be saved: %1").arg(file.errorString()));
+    writeJsonFile(notificationsFile(), o, lcReminders(), QStringLiteral("Reminders"));
 }
 
 // --- The whole run ----------------------------------------------------------------

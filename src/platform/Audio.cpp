@@ -39,13 +39,13 @@ void openMixer()
         mixerOpen = true;
         return;
     }
-    log(QStringLiteral("No audio device (%1): the game plays silently").arg(QString::fromUtf8(SDL_GetError())));
+    log(lcAudio(), QStringLiteral("No audio device (%1): the game plays silently").arg(QString::fromUtf8(SDL_GetError())));
     // Without a device the mixer still runs on the silent driver, so players,
     // volumes and timings behave exactly as with sound.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     mixerOpen = tryOpen();
     if (!mixerOpen)
-        log(QStringLiteral("Silent audio driver failed too: %1").arg(QString::fromUtf8(SDL_GetError())));
+        log(lcAudio(), QStringLiteral("Silent audio driver failed too: %1").arg(QString::fromUtf8(SDL_GetError())));
 }
 
 // One mixer channel per effect player, reused once a player is gone.
@@ -99,7 +99,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::fromBundle(const QString& name, const 
 {
     const QString path = bundlePath(name, type);
     if (path.isEmpty())
-        log(QStringLiteral("Sound %1.%2 is missing").arg(name, type));
+        log(lcAudio(), QStringLiteral("Sound %1.%2 is missing").arg(name, type));
     return std::make_shared<AudioPlayer>(path, kind);
 }
 
@@ -112,7 +112,7 @@ AudioPlayer::AudioPlayer(const QString& path, Kind kind)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("Sound %1 cannot be read: %2").arg(path, file.errorString()));
+        log(lcAudio(), QStringLiteral("Sound %1 cannot be read: %2").arg(path, file.errorString()));
         return;
     }
     m_bytes = file.readAll();
@@ -125,7 +125,7 @@ AudioPlayer::AudioPlayer(const QString& path, Kind kind)
         m_bytes.clear();
     }
     if (isSilent()) {
-        log(QStringLiteral("Sound %1 cannot be decoded: %2").arg(path, QString::fromUtf8(Mix_GetError())));
+        log(lcAudio(), QStringLiteral("Sound %1 cannot be decoded: %2").arg(path, QString::fromUtf8(Mix_GetError())));
         m_bytes.clear();
         return;
     }
@@ -169,12 +169,12 @@ void AudioPlayer::play()
     m_playCount.fetch_add(1);
     if (m_chunk) {
         if (Mix_PlayChannel(m_channel, m_chunk, m_loops) < 0)
-            log(QStringLiteral("Sound cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
+            log(lcAudio(), QStringLiteral("Sound cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
     } else if (m_music) {
         // The mixer counts plays where the player counts repeats.
         const int plays = m_loops < 0 ? -1 : m_loops + 1;
         if (Mix_PlayMusic(m_music, plays) < 0)
-            log(QStringLiteral("Music cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
+            log(lcAudio(), QStringLiteral("Music cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
         else
             Mix_VolumeMusic(toMixer(m_volume.load()));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QMutex>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThreadPool>
@@ -154,15 +154,8 @@ void Installation::saveInBackground()
         QMutexLocker lock(&saveMutex);
         QJsonObject o{{QStringLiteral("deviceToken"), QString::fromLatin1(token)},
                       {QStringLiteral("savedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
-        QSaveFile file(CloudBackend::installationFile());
-        if (!file.open(QIODevice::WriteOnly)) {
-            log(QStringLiteral("Installation cannot be saved: %1").arg(file.errorString()));
-            return;
-        }
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(QJsonDocument(o).toJson());
-        if (!file.commit())
-            log(QStringLiteral("Installation cannot be saved: %1").arg(file.errorString()));
+        writeJsonFile(CloudBackend::installationFile(), o, lcPush(), QStringLiteral("Installation"),
+                      QJsonDocument::Indented, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
 }
 
@@ -182,7 +175,7 @@ void CloudBackend::setApplicationId_clientKey(const QString& applicationId, cons
     recordServiceCall(QStringLiteral("backend:setApplicationId"));
     m_configured = !applicationId.isEmpty() && !clientKey.isEmpty();
     if (!m_configured)
-        log(QStringLiteral("Cloud backend: the application identifier or client key is missing"));
+        log(lcPush(), QStringLiteral("Cloud backend: the application identifier or client key is missing"));
 }
 
 void CloudBackend::trackAppOpenedWithLaunchOptions(const QVariantMap& launchOptions)
@@ -193,7 +186,7 @@ void CloudBackend::trackAppOpenedWithLaunchOptions(const QVariantMap& launchOpti
                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     QFile file(eventsFile());
     if (!file.open(QIODevice::Append) || file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n') < 0)
-        log(QStringLiteral("Cloud backend: app opening not recorded: %1").arg(file.errorString()));
+        log(lcPush(), QStringLiteral("Cloud backend: app opening not recorded: %1").arg(file.errorString()));
 }
 
 void CloudBackend::setSoundPlayer(std::function<void(const QString&)> player) { soundPlayer() = std::move(player); }
@@ -260,7 +253,7 @@ void CloudBackend::handlePush(const QVariantMap& payload)
         if (const std::optional<int> number = badgeNumber(badge))
             app->setApplicationIconBadgeNumber(*number);
         else
-            log(QStringLiteral("Push payload: \"badge\" ignored: not a whole number from 0 to %1").arg(kMaxBadgeNumber));
+            log(lcPush(), QStringLiteral("Push payload: \"badge\" ignored: not a whole number from 0 to %1").arg(kMaxBadgeNumber));
     }
 
     const QString sound = bundledSound(aps.value(QStringLiteral("sound")).toString());

@@ -1,9 +1,8 @@
 #include "platform/Config.h"
 
-#include "platform/JsonLines.h"
+#include "platform/DataFile.h"
 #include "platform/Log.h"
 
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,17 +20,13 @@ QJsonObject load(const QString& name)
     const auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
-    QJsonObject object;
-    QFile file(QStringLiteral(":/config/%1.json").arg(name));
-    if (file.open(QIODevice::ReadOnly)) {
-        QString problem;
-        if (const std::optional<QJsonObject> read = parseJsonObject(file.readAll(), &problem))
-            object = *read;
-        else
-            log(QStringLiteral("Config %1 cannot be read: %2").arg(name, problem));
-    } else {
-        log(QStringLiteral("Config %1 is missing").arg(name));
-    }
+    // Bundled files cannot be moved aside; a damaged one is only reported.
+    bool missing = false;
+    const QJsonObject object = readJsonFile(QStringLiteral(":/config/%1.json").arg(name), lcConfig(),
+                                            QStringLiteral("Config %1").arg(name), IfDamaged::LeaveInPlace, &missing)
+                                   .value_or(QJsonObject());
+    if (missing)
+        log(lcConfig(), QStringLiteral("Config %1 is missing").arg(name));
     cache.insert(name, object);
     return object;
 }

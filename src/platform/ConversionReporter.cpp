@@ -1,5 +1,6 @@
 #include "platform/ConversionReporter.h"
 
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/JsonLines.h"
 #include "platform/Log.h"
@@ -18,17 +19,19 @@ void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const Q
                                                                          bool isRepeatable)
 {
     recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
-    QSettings s(dataPath(QStringLiteral("conversion.ini")), QSettings::IniFormat);
+    const QString path = dataPath(QStringLiteral("conversion.ini"));
+    checkIniFile(path, lcAds(), QStringLiteral("Conversion data"));
+    QSettings s(path, QSettings::IniFormat);
     if (!isRepeatable && s.value(QStringLiteral("reported")).toBool())
         return;
     if (conversionId.isEmpty() || label.isEmpty()) {
-        log(QStringLiteral("Conversion report not sent: the conversion identifier or label is missing"));
+        log(lcAds(), QStringLiteral("Conversion report not sent: the conversion identifier or label is missing"));
         return;
     }
     const QJsonObject report{{QStringLiteral("value"), value},
                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (!appendJsonLine(reportsFile(), report)) {
-        log(QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
+        log(lcAds(), QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
         return;
     }
     if (!isRepeatable) {

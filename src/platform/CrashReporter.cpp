@@ -125,7 +125,7 @@ void CrashReporter::startWithAPIKey(const QString& apiKey)
     recordServiceCall(QStringLiteral("crash:start"));
     static const QRegularExpression shape(QStringLiteral("^[0-9a-fA-F]{40}$"));
     if (!shape.match(apiKey).hasMatch())
-        log(QStringLiteral("Crash reporter: the API key is missing or malformed"));
+        log(lcCrash(), QStringLiteral("Crash reporter: the API key is missing or malformed"));
     prepare();
     installHandlers();
     sendPendingReports();
@@ -140,7 +140,7 @@ void CrashReporter::prepare()
                                            .arg(QDateTime::currentMSecsSinceEpoch()));
     const QByteArray local = QFile::encodeName(path);
     if (size_t(local.size()) >= sizeof reportPath) {
-        log(QStringLiteral("Crash reporter: the data folder's path is too long for reports"));
+        log(lcCrash(), QStringLiteral("Crash reporter: the data folder's path is too long for reports"));
         return;
     }
     copyText(reportPath, sizeof reportPath, local.constData());
@@ -226,7 +226,7 @@ void CrashReporter::sendPendingReports()
                 report = mirrel__crash_report__unpack(nullptr, length, b + kHeaderBytes);
         }
         if (!report) {
-            log(QStringLiteral("Crash report %1 is truncated or damaged; skipped").arg(name));
+            log(lcCrash(), QStringLiteral("Crash report %1 is truncated or damaged; skipped").arg(name));
             if (!moveTo(path, damagedFolder()))
                 QFile::remove(path);
             continue;
@@ -235,9 +235,9 @@ void CrashReporter::sendPendingReports()
                                                 : QStringLiteral("uncaught exception");
         mirrel__crash_report__free_unpacked(report, nullptr);
         if (moveTo(path, sentFolder()))
-            log(QStringLiteral("Crash report %1 sent (%2)").arg(name, what));
+            log(lcCrash(), QStringLiteral("Crash report %1 sent (%2)").arg(name, what));
         else
-            log(QStringLiteral("Crash report %1 cannot be moved to the sent reports").arg(name));
+            log(lcCrash(), QStringLiteral("Crash report %1 cannot be moved to the sent reports").arg(name));
     }
     keepNewest(sentFolder(), kKeptReports);
     keepNewest(damagedFolder(), kKeptReports);

@@ -1,10 +1,9 @@
 #include "platform/IniUserDefaults.h"
 
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
-#include "platform/PersistentStoreCoordinator.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <fcntl.h>
@@ -25,30 +24,19 @@ void removeUnheldLock(const QString& settingsPath)
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(lockPath.constData()) == 0)
-        log(QStringLiteral("The settings lock %1 was left behind; removed").arg(QFile::decodeName(lockPath)));
+        log(lcSettings(), QStringLiteral("The settings lock %1 was left behind; removed").arg(QFile::decodeName(lockPath)));
     ::close(descriptor);
 }
 
 } // namespace
 
 IniUserDefaults::IniUserDefaults(const QString& path)
-    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
     removeUnheldLock(path);
-    // The file is parsed on first access; only then does its status tell.
-    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
-    if (m_settings->status() != QSettings::FormatError)
-        return;
-    m_settings.reset();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString aside = path + QStringLiteral(".damaged-") + stamp;
-    if (QFile::rename(path, aside))
-        log(QStringLiteral("The settings file %1 cannot be read; kept as %2, starting afresh").arg(path, aside));
-    else
-        log(QStringLiteral("The settings file %1 cannot be read; starting afresh").arg(path));
+    // A damaged file goes aside and the game starts as on its first launch.
+    const bool usable = checkIniFile(path, lcSettings(), QStringLiteral("The settings file %1").arg(path));
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
-    if (m_settings->status() == QSettings::FormatError)
+    if (!usable)
         m_settings->clear(); // could not be moved: read nothing from it, rewrite on the next flush
 }
 
@@ -92,7 +80,7 @@ bool IniUserDefaults::synchronize()
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
-    log(QStringLiteral("The settings could not be written to %1").arg(m_settings->fileName()));
+    log(lcSettings(), QStringLiteral("The settings could not be written to %1").arg(m_settings->fileName()));
     return false;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/DataFile.h"
 #include "platform/PersistentStoreCoordinator.h"
 
 #include "platform/Log.h"
@@ -105,18 +106,18 @@ ObjectModel mergedModelFromBundle()
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {
-            log(QStringLiteral("Cannot read the schema %1").arg(name));
+            log(lcStore(), QStringLiteral("Cannot read the schema %1").arg(name));
             continue;
         }
         QString error;
         ObjectModel model = ObjectModel::fromJson(file.readAll(), &error);
         if (model.isEmpty())
-            log(QStringLiteral("Cannot use the schema %1: %2").arg(name, error));
+            log(lcStore(), QStringLiteral("Cannot use the schema %1: %2").arg(name, error));
         else
             models.append(model);
     }
     if (models.isEmpty())
-        log(QStringLiteral("No schema for the records store in the bundle"));
+        log(lcStore(), QStringLiteral("No schema for the records store in the bundle"));
     return ObjectModel::merged(models);
 }
 
@@ -204,10 +205,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
 
 QString PersistentStoreCoordinator::moveStoreAside(const QString& path)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString target = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    const QString target = damagedFileName(path);
     if (QFileInfo::exists(path) && !QFile::rename(path, target))
         return {};
     // A journal left beside a fresh file would be laid over it, so it goes along.

@@ -107,7 +107,7 @@ QString PushChannel::defaultSocketPath()
 bool PushChannel::listen(const QString& path)
 {
     if (path.isEmpty()) {
-        log(QStringLiteral("Push channel: no folder that only this user can write to holds the socket; pushes reach no running game"));
+        log(lcPush(), QStringLiteral("Push channel: no folder that only this user can write to holds the socket; pushes reach no running game"));
         return false;
     }
     // Listening would quietly take the place of a game that still runs.
@@ -115,7 +115,7 @@ bool PushChannel::listen(const QString& path)
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(300)) {
-            log(peerIsThisUser(probe.socketDescriptor())
+            log(lcPush(), peerIsThisUser(probe.socketDescriptor())
                     ? QStringLiteral("Push channel: another game is already listening")
                     : QStringLiteral("Push channel: another user's program listens at %1").arg(path));
             probe.abort();
@@ -127,7 +127,7 @@ bool PushChannel::listen(const QString& path)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (size_t(name.size()) >= sizeof address.sun_path) {
-        log(QStringLiteral("Push channel cannot listen: the path %1 is too long for a socket").arg(path));
+        log(lcPush(), QStringLiteral("Push channel cannot listen: the path %1 is too long for a socket").arg(path));
         return false;
     }
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
@@ -143,7 +143,7 @@ bool PushChannel::listen(const QString& path)
     struct stat st{};
     if (!bound || ::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(listener, kBacklog) != 0
         || ::stat(name.constData(), &st) != 0) {
-        log(QStringLiteral("Push channel cannot listen on %1: %2").arg(path, qt_error_string(errno)));
+        log(lcPush(), QStringLiteral("Push channel cannot listen on %1: %2").arg(path, qt_error_string(errno)));
         if (bound)
             ::unlink(name.constData());
         if (listener >= 0)
@@ -192,7 +192,7 @@ bool PushChannel::acceptOne()
         if (error == EINTR || error == ECONNABORTED)
             return true;
         if (!m_acceptFailing)
-            log(QStringLiteral("Push channel cannot take a connection (%1): refused, the channel stays open")
+            log(lcPush(), QStringLiteral("Push channel cannot take a connection (%1): refused, the channel stays open")
                     .arg(qt_error_string(error)));
         m_acceptFailing = true;
         if ((error == EMFILE || error == ENFILE) && m_spare >= 0) {
@@ -218,7 +218,7 @@ bool PushChannel::acceptOne()
     m_acceptFailing = false;
     // The socket's permissions keep others out; its peer is checked as well.
     if (!peerIsThisUser(descriptor)) {
-        log(QStringLiteral("Push channel: refused a connection from another user"));
+        log(lcPush(), QStringLiteral("Push channel: refused a connection from another user"));
         ::close(descriptor);
         return true;
     }
@@ -239,7 +239,7 @@ bool PushChannel::acceptOne()
     }
     if (m_pending.size() >= kMaxConnections) {
         if (!m_refusing)
-            log(QStringLiteral("Push channel: %1 senders already connected; refusing more").arg(kMaxConnections));
+            log(lcPush(), QStringLiteral("Push channel: %1 senders already connected; refusing more").arg(kMaxConnections));
         m_refusing = true;
         ::close(descriptor);
         return true;
@@ -253,7 +253,7 @@ void PushChannel::adopt(int descriptor)
 {
     auto* socket = new QLocalSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
-        log(QStringLiteral("Push channel cannot use a connection: %1").arg(socket->errorString()));
+        log(lcPush(), QStringLiteral("Push channel cannot use a connection: %1").arg(socket->errorString()));
         ::close(descriptor);
         delete socket;
         return;
@@ -263,7 +263,7 @@ void PushChannel::adopt(int descriptor)
     QTimer::singleShot(kMessageTimeoutMs, socket, [this, socket] {
         if (!m_pending.contains(socket))
             return;
-        log(QStringLiteral("Push message dropped: it did not arrive whole in time"));
+        log(lcPush(), QStringLiteral("Push message dropped: it did not arrive whole in time"));
         m_pending.remove(socket);
         socket->abort();
         socket->deleteLater();
@@ -290,7 +290,7 @@ void PushChannel::onReadyRead(QLocalSocket* socket)
         socket->read(header, 4);
         const quint32 length = qFromBigEndian<quint32>(header);
         if (length > kMaxMessageBytes) {
-            log(QStringLiteral("Push message refused: %1 bytes is more than %2").arg(length).arg(kMaxMessageBytes));
+            log(lcPush(), QStringLiteral("Push message refused: %1 bytes is more than %2").arg(length).arg(kMaxMessageBytes));
             m_pending.erase(it);
             socket->abort();
             socket->deleteLater();
@@ -323,7 +323,7 @@ PushChannel::Delivery PushChannel::send(const QByteArray& payload, const QString
     // The folder keeps other users' programs away from the socket; the listener
     // is checked as well, so a payload never goes to one of them.
     if (!peerIsThisUser(socket.socketDescriptor())) {
-        log(QStringLiteral("Push not sent: the program listening at %1 is another user's").arg(path));
+        log(lcPush(), QStringLiteral("Push not sent: the program listening at %1 is another user's").arg(path));
         socket.abort();
         return Delivery::Refused;
     }
@@ -347,16 +347,16 @@ std::optional<QVariantMap> PushChannel::parsePayload(const QByteArray& bytes)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        log(QStringLiteral("Push payload ignored: %1").arg(error.errorString()));
+        log(lcPush(), QStringLiteral("Push payload ignored: %1").arg(error.errorString()));
         return std::nullopt;
     }
     if (!doc.isObject()) {
-        log(QStringLiteral("Push payload ignored: not a JSON object"));
+        log(lcPush(), QStringLiteral("Push payload ignored: not a JSON object"));
         return std::nullopt;
     }
     const QJsonObject object = doc.object();
     if (object.contains(QStringLiteral("aps")) && !object.value(QStringLiteral("aps")).isObject()) {
-        log(QStringLiteral("Push payload ignored: \"aps\" is not an object"));
+        log(lcPush(), QStringLiteral("Push payload ignored: \"aps\" is not an object"));
         return std::nullopt;
     }
     return object.toVariantMap();
@@ -368,19 +368,19 @@ std::optional<QVariantMap> PushChannel::readPayloadFile(const QString& path)
     // anything but a regular file is refused once open.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        log(QStringLiteral("Push payload cannot be read: %1").arg(qt_error_string(errno)));
+        log(lcPush(), QStringLiteral("Push payload cannot be read: %1").arg(qt_error_string(errno)));
         return std::nullopt;
     }
     QFile file;
     file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     struct stat st{};
     if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log(QStringLiteral("Push payload refused: %1 is not a regular file").arg(path));
+        log(lcPush(), QStringLiteral("Push payload refused: %1 is not a regular file").arg(path));
         return std::nullopt;
     }
     const QByteArray bytes = file.read(qint64(kMaxMessageBytes) + 1);
     if (bytes.size() > qint64(kMaxMessageBytes)) {
-        log(QStringLiteral("Push payload refused: larger than %1 bytes").arg(kMaxMessageBytes));
+        log(lcPush(), QStringLiteral("Push payload refused: larger than %1 bytes").arg(kMaxMessageBytes));
         return std::nullopt;
     }
     return parsePayload(bytes);

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Config.h"
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
@@ -25,7 +26,9 @@ constexpr double kSecondsPerDay = 86400.0;
 
 QSettings store()
 {
-    return QSettings(dataPath(QStringLiteral("rating.ini")), QSettings::IniFormat);
+    const QString path = dataPath(QStringLiteral("rating.ini"));
+    checkIniFile(path, lcRating(), QStringLiteral("Rating data"));
+    return QSettings(path, QSettings::IniFormat);
 }
 
 // Counts start again for each version of the game.
@@ -49,7 +52,7 @@ void openProductPage()
     Application* app = Application::sharedApplication();
     const bool opened = app ? app->openURL(page) : false;
     if (!opened)
-        log(QStringLiteral("Rating: the product's page cannot be opened"));
+        log(lcRating(), QStringLiteral("Rating: the product's page cannot be opened"));
 }
 
 

@@ -30,7 +30,7 @@ void SocialClient::activateApp()
     const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
                                  {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     if (m_appId.isEmpty() || !appendJsonLine(activationsFile(), activation))
-        log(QStringLiteral("Social network: activation not recorded"));
+        log(lcSocial(), QStringLiteral("Social network: activation not recorded"));
 }
 
 } // namespace platform

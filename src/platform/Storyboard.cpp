@@ -12,7 +12,7 @@ ViewController* Storyboard::instantiateViewControllerWithIdentifier(const QStrin
 {
     const auto it = m_factories.constFind(identifier);
     if (it == m_factories.constEnd()) {
-        platform::log(QStringLiteral("Storyboard has no screen named %1").arg(identifier));
+        platform::log(platform::lcApp(), QStringLiteral("Storyboard has no screen named %1").arg(identifier));
         return nullptr;
     }
     ViewController* screen = (*it)();

@@ -11,6 +11,6 @@ KVCoreDataManager& KVCoreDataManager::shared()
                                    platform::IniUserDefaults::standardUserDefaults(),
                                    Environment{[](const char* text) { return platform::localized(text); },
                                                [] { return QDateTime::currentDateTimeUtc(); },
-                                               [](const QString& line) { platform::log(line); }});
+                                               [](const QString& line) { platform::log(platform::lcStore(), line); }});
     return store;
 }

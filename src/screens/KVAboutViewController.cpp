@@ -103,7 +103,7 @@ void KVAboutViewController::btnMoreAppsTouched(QObject*)
     sheet->setDelegate(this);
     sheet->loadProductWithParameters_completionBlock(parameters, [](bool, const QString& error) {
         if (!error.isEmpty())
-            platform::log(QStringLiteral("%1").arg(error));
+            platform::log(platform::lcApp(), QStringLiteral("%1").arg(error));
     });
     // The sheet is held by its presentation from here on, until it is dismissed.
     sheet->present([] { KVGoogleAnalytics::ga_trackScreen(QStringLiteral("More Apps Screen")); });

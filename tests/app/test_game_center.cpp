@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,7 +216,7 @@ TEST_F(GameCenter, DamagedDataIsKeptAsideAndThePlayerSignsInAfresh)
     GameCenterLocalPlayer::localPlayer().reload();
     platform::setLogSink({});
     EXPECT_FALSE(GameCenterLocalPlayer::localPlayer().isAuthenticated());
-    EXPECT_TRUE(QFile::exists(platform::dataPath("GameCenter.json.damaged")));
+    EXPECT_FALSE(QDir(platform::dataPath(QString())).entryList({"GameCenter.json.damaged-*"}, QDir::Files).isEmpty());
 }
 
 TEST_F(GameCenter, SettingAnErrorLogsItsDetails)

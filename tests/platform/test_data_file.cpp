@@ -1,0 +1,175 @@
+#include "platform/DataFile.h"
+#include "platform/Log.h"
+#include "support/ScopedDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList damagedCopies(const QString& folder, const QString& name)
+{
+    return QDir(folder).entryList({name + QStringLiteral(".damaged-*")}, QDir::Files);
+}
+
+// A file the game cannot make sense of is moved aside whole, never written over,
+// with one line saying what is wrong and where it went.
+TEST(DataFile, ReadingTellsAGoodFileFromAMissingOrDamagedOne)
+{
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: no file at all
+        bool read;
+        const char* said; // the start of the one line logged, or nothing
+    } cases[] = {
+        {"an object", QByteArray(R"({"alias": "Ana"})"), true, nullptr},
+        {"missing", std::nullopt, false, nullptr},
+        {"cut short", QByteArray(R"({"alias": "An)"), false, "Saved data cannot be read: "},
+        {"not JSON", QByteArray("\xff\xfe\x00garbage", 10), false, "Saved data cannot be read: "},
+        {"an array", QByteArray("[1, 2]"), false, "Saved data cannot be read: it holds a JSON array, not an object"},
+        {"empty", QByteArray(""), false, "Saved data cannot be read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file("saved.json");
+        if (c.bytes)
+            put(path, *c.bytes);
+        LogCapture log;
+        bool missing = false;
+        const std::optional<QJsonObject> read =
+            platform::readJsonFile(path, platform::lcApp(), "Saved data", platform::IfDamaged::KeepAside, &missing);
+        EXPECT_EQ(read.has_value(), c.read);
+        EXPECT_EQ(missing, !c.bytes);
+        if (read) {
+            EXPECT_EQ(read->value("alias").toString(), "Ana");
+        }
+        const QStringList kept = damagedCopies(folder.path(), "saved.json");
+        if (!c.said) {
+            EXPECT_TRUE(log.lines().isEmpty());
+            EXPECT_TRUE(kept.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().startsWith(c.said)) << log.lines().first().toStdString();
+        EXPECT_FALSE(log.contains("no error occurred"));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(log.lines().first().endsWith("; kept as " + folder.file(kept.first())));
+        EXPECT_EQ(contentsOf(folder.file(kept.first())), *c.bytes);
+        EXPECT_FALSE(QFile::exists(path)); // the next write starts afresh
+    }
+}
+
+TEST(DataFile, ABundledFileThatIsDamagedStaysWhereItIs)
+{
+    ScopedDataFolder folder;
+    const QString path = folder.file("bundled.json");
+    put(path, "[]");
+    LogCapture log;
+    EXPECT_FALSE(platform::readJsonFile(path, platform::lcConfig(), "Config bundled", platform::IfDamaged::LeaveInPlace));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines().first(), "Config bundled cannot be read: it holds a JSON array, not an object");
+    EXPECT_EQ(contentsOf(path), "[]");
+    EXPECT_TRUE(damagedCopies(folder.path(), "bundled.json").isEmpty());
+}
+
+TEST(DataFile, ADamagedIniFileIsMovedAsideBeforeSettingsOpenIt)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool damaged;
+    } cases[] = {
+        {"well-formed", "[General]\nuses=3\n", false},
+        {"section not closed", "[General\nuses=3\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file("counts.ini");
+        put(path, c.bytes);
+        LogCapture log;
+        EXPECT_TRUE(platform::checkIniFile(path, platform::lcRating(), "Counts"));
+        const QStringList kept = damagedCopies(folder.path(), "counts.ini");
+        EXPECT_EQ(kept.size(), c.damaged ? 1 : 0);
+        EXPECT_EQ(log.lines().size(), c.damaged ? 1 : 0);
+        EXPECT_EQ(QFile::exists(path), !c.damaged);
+        if (c.damaged) {
+            EXPECT_TRUE(log.lines().first().startsWith("Counts cannot be read: it is not a well-formed INI file; kept as "));
+            EXPECT_EQ(contentsOf(folder.file(kept.first())), c.bytes);
+        }
+    }
+}
+
+// The file is replaced whole or not at all: a write that fails half way (here the
+// file-size limit stops it) leaves the old file as it was and no part-written file.
+TEST(DataFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
+{
+    const QByteArray before = R"({"alias": "Ana"})";
+    const struct {
+        const char* name;
+        rlim_t sizeLimit; // RLIM_INFINITY: none
+        bool written;
+    } cases[] = {
+        {"room enough", RLIM_INFINITY, true},
+        {"stopped half way", 64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file("saved.json");
+        put(path, before);
+        QJsonObject large{{"alias", QString(4096, QLatin1Char('x'))}};
+
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit limited = previous;
+        limited.rlim_cur = std::min(c.sizeLimit, previous.rlim_max);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        LogCapture log;
+        const bool written = platform::writeJsonFile(path, large, platform::lcApp(), "Saved data");
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(contentsOf(path), c.written ? QJsonDocument(large).toJson() : before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.json"});
+        EXPECT_EQ(log.lines().size(), c.written ? 0 : 1);
+        if (!c.written) {
+            EXPECT_TRUE(log.lines().first().startsWith("Saved data cannot be saved: "));
+        }
+    }
+}
+
+// QT_LOGGING_RULES switch an area off without silencing the others.
+TEST(Log, AnAreaSwitchedOffLogsNothing)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("mirrel.push=false"));
+    LogCapture log;
+    platform::log(platform::lcPush(), "Push line");
+    platform::log(platform::lcStore(), "Store line");
+    platform::log("Line of no area");
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(log.lines(), (QStringList{"Store line", "Line of no area"}));
+}
+
+} // namespace
