@@ -1,8 +1,13 @@
 #pragma once
+#include "game/rules/KVMatchAnalyticsWords.h"
+
 #include <QString>
 
 // Every screen name and event word the game sends to analytics, sent as they stand
-// (never translated). Senders may use these or the same literal texts.
+// (never translated). Every sender takes its words from here, so a word is spelt
+// once. The match's own words (category "Game" with "Start Game", "End Game" and
+// "Got More Time", and the boards-cleared label) are in the header above, beside
+// the match rules that send them.
 namespace KVAnalyticsWords {
 
 // Screen names.
@@ -17,7 +22,6 @@ inline const QString ScreenMoreApps = QStringLiteral("More Apps Screen");
 // Categories.
 inline const QString CategoryLaunch = QStringLiteral("Launch");
 inline const QString CategoryMainMenu = QStringLiteral("Main Menu");
-inline const QString CategoryGame = QStringLiteral("Game");
 inline const QString CategoryGameMenu = QStringLiteral("Game Menu");
 inline const QString CategoryPauseMenu = QStringLiteral("Pause Menu");
 inline const QString CategoryEndMenu = QStringLiteral("End Menu");
@@ -35,9 +39,6 @@ inline const QString ActionOrganic = QStringLiteral("Organic");
 inline const QString ActionPlay = QStringLiteral("Play");
 inline const QString ActionRanking = QStringLiteral("Ranking");
 inline const QString ActionAbout = QStringLiteral("About");
-inline const QString ActionStartGame = QStringLiteral("Start Game");
-inline const QString ActionEndGame = QStringLiteral("End Game");
-inline const QString ActionGotMoreTime = QStringLiteral("Got More Time");
 inline const QString ActionPause = QStringLiteral("Pause");
 inline const QString ActionRestart = QStringLiteral("Restart");
 inline const QString ActionMenu = QStringLiteral("Menu");
@@ -55,7 +56,5 @@ inline const QString ActionTouchedInterstitials = QStringLiteral("Touched Inters
 // Labels.
 inline const QString LabelIcon = QStringLiteral("Icon");
 inline const QString LabelBackground = QStringLiteral("Background");
-// "Got More Time": the boards cleared in this match, this one included ("1x", "2x", ...).
-inline QString labelBoardsCleared(int boards) { return QStringLiteral("%1x").arg(boards); }
 
 } // namespace KVAnalyticsWords

@@ -1,8 +1,18 @@
 #include "app/KVBannerView.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVGoogleAnalytics.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
+
+namespace {
+// A window smaller than the idiom's screen draws everything smaller, the banner too.
+QSize scaledBannerSize()
+{
+    const QSize banner = Device::bannerSize();
+    return QSize(Device::scaled(banner.width()), Device::scaled(banner.height()));
+}
+} // namespace
 
 KVBannerView::KVBannerView(QWidget* parent)
     : QWidget(parent)
@@ -10,10 +20,7 @@ KVBannerView::KVBannerView(QWidget* parent)
     // Clear: whatever lies behind shows around the banner.
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    // A window smaller than the idiom's screen draws everything smaller, the banner too.
-    const QSize adSize = Device::isPhone() ? QSize(Device::scaled(320), Device::scaled(50))
-                                           : QSize(Device::scaled(728), Device::scaled(90));
-    bannerView_ = new platform::AdBannerView(adSize, this);
+    bannerView_ = new platform::AdBannerView(scaledBannerSize(), this);
     bannerView_->setObjectName(QStringLiteral("bannerView_"));
     bannerView_->setDelegate(this);
     addBannerConstraints();
@@ -21,8 +28,7 @@ KVBannerView::KVBannerView(QWidget* parent)
 
 void KVBannerView::addBannerConstraints()
 {
-    const bool phone = Device::isPhone();
-    bannerView_->setFixedSize(Device::scaled(phone ? 320 : 728), Device::scaled(phone ? 50 : 90));
+    bannerView_->setFixedSize(scaledBannerSize());
     centreBanner();
 }
 
@@ -57,5 +63,5 @@ void KVBannerView::requestBanner_target(const QString& adUnitId, ViewController*
 
 void KVBannerView::adViewWillLeaveApplication(platform::AdBannerView*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ads"), QStringLiteral("Touched Banner"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds, KVAnalyticsWords::ActionTouchedBanner);
 }

@@ -1,5 +1,6 @@
 #include "app/KVInterstitialManager.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
 #include "platform/Config.h"
@@ -52,10 +53,12 @@ void KVInterstitialManager::interstitial_didFailToReceiveAdWithError(platform::A
 
 void KVInterstitialManager::interstitialWillPresentScreen(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ads"), QStringLiteral("Presenting Interstitials"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds,
+                                                KVAnalyticsWords::ActionPresentingInterstitials);
 }
 
 void KVInterstitialManager::interstitialWillLeaveApplication(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ads"), QStringLiteral("Touched Interstitials"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds,
+                                                KVAnalyticsWords::ActionTouchedInterstitials);
 }

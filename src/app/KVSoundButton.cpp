@@ -1,5 +1,6 @@
 #include "app/KVSoundButton.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVGoogleAnalytics.h"
 #include "app/KVSoundManager.h"
 #include "platform/Bundle.h"
@@ -50,11 +51,11 @@ void KVSoundButton::btnSoundTouched(QObject*)
         m_tag = 0;
         setImage(QStringLiteral("Button_Sound_Off"));
         KVSoundManager::shared().saveSoundStatus(false);
-        KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Sound"), QStringLiteral("Turned Off"));
+        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOff);
     } else {
         m_tag = 1;
         setImage(QStringLiteral("Button_Sound_On"));
         KVSoundManager::shared().saveSoundStatus(true);
-        KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Sound"), QStringLiteral("Turned On"));
+        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOn);
     }
 }

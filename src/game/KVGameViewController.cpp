@@ -1,5 +1,6 @@
 #include "game/KVGameViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
 #include "app/KVSoundManager.h"
@@ -14,6 +15,7 @@
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
+#include "screens/KVMetrics.h"
 #include "screens/KVStyle.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "ui_KVGameViewController.h"
@@ -32,7 +34,7 @@ int fadeMs = 600;
 
 qreal risePoints()
 {
-    return Device::isPhone() ? 100 : 150;
+    return KVMetrics::current().floatingRise;
 }
 
 } // namespace
@@ -53,12 +55,13 @@ KVGameViewController::KVGameViewController(QWidget* parent)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The header lies straight on the sticks, gold and white over every colour of
     // stick: a dark outline keeps it readable on all of them.
+    const KVMetrics& metrics = KVMetrics::current();
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
         const bool figure = label == ui->labelScore || label == ui->labelTime;
         label->setStyleSheet(KVStyle::scaledSheet(
-            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? KVStyle::figurePixels() : KVStyle::captionPixels())));
+            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? metrics.figureFont : metrics.captionFont)));
         label->setIndent(0); // the padding is the room for the outline, not an indent
-        KVTextOutline::install(label, std::max(1, Device::scaled(Device::isPhone() ? 3 : 4)), QColor(30, 14, 2, 230));
+        KVTextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
     }
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
@@ -111,7 +114,7 @@ void KVGameViewController::viewDidLoad()
 void KVGameViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Game Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenGame);
     ui->lblScore->setText(platform::localized("Score"));
     ui->lblTime->setText(platform::localized("Time"));
     KVAdditions::setNormalTitle(ui->btnStart, platform::localized("Start"));
@@ -160,7 +163,7 @@ void KVGameViewController::btnPauseTouched()
 {
     ui->pegaVaretasGame->setCanPlay(false);
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Game Menu"), QStringLiteral("Pause"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryGameMenu, KVAnalyticsWords::ActionPause);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
 }
 

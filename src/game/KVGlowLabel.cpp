@@ -1,7 +1,7 @@
 #include "game/KVGlowLabel.h"
 
 #include "game/KVTextHalo.h"
-#include "platform/Device.h"
+#include "screens/KVMetrics.h"
 
 #include <QPainter>
 
@@ -13,7 +13,7 @@ KVGlowLabel::KVGlowLabel(QGraphicsItem* parent)
 
 KVGlowLabel* KVGlowLabel::newGlowLabel()
 {
-    const bool phone = Device::isPhone();
+    const KVMetrics& metrics = KVMetrics::current();
     auto* label = new KVGlowLabel;
     label->m_size = QSizeF(120, 120);
     label->setText(QString());
@@ -22,10 +22,10 @@ KVGlowLabel* KVGlowLabel::newGlowLabel()
     label->setBackgroundColor(Qt::transparent);
     QFont font(QStringLiteral("Helvetica"));
     font.setBold(true);
-    font.setPixelSize(phone ? 30 : 50);
+    font.setPixelSize(metrics.floatingFont);
     label->setFont(font);
     label->setOpacity(1.0);
-    label->setGlowSize(phone ? 30 : 50);
+    label->setGlowSize(metrics.floatingGlow);
     label->setGlowColor(Qt::white);
     label->setInnerGlowSize(2);
     label->setInnerGlowColor(Qt::black);

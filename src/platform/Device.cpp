@@ -8,16 +8,28 @@ namespace {
 std::atomic<Idiom> currentIdiom{Idiom::Tablet};
 std::atomic<int> windowWidth{0};
 std::atomic<int> windowHeight{0};
+
+// What the platform fixes for each idiom, in points: its screen and its banner.
+struct IdiomScreen {
+    QSize screen;
+    QSize banner;
+};
+constexpr IdiomScreen kPhoneScreen{QSize(320, 568), QSize(320, 50)};
+constexpr IdiomScreen kTabletScreen{QSize(768, 1024), QSize(728, 90)};
+
+const IdiomScreen& idiomScreen(Idiom idiom)
+{
+    return idiom == Idiom::Phone ? kPhoneScreen : kTabletScreen;
 }
+} // namespace
 
 Idiom Device::idiom() { return currentIdiom.load(); }
 
 void Device::setIdiom(Idiom idiom) { currentIdiom.store(idiom); }
 
-QSize Device::screenSize(Idiom idiom)
-{
-    return idiom == Idiom::Phone ? QSize(320, 568) : QSize(768, 1024);
-}
+QSize Device::screenSize(Idiom idiom) { return idiomScreen(idiom).screen; }
+
+QSize Device::bannerSize(Idiom idiom) { return idiomScreen(idiom).banner; }
 
 void Device::setWindowSize(QSize size)
 {

@@ -14,6 +14,9 @@ public:
     // The screen size, in points, of the idiom: the size of the game's window.
     static QSize screenSize(Idiom idiom);
     static QSize screenSize() { return screenSize(idiom()); }
+    // The ad network's banner size, in points, for the idiom's screen.
+    static QSize bannerSize(Idiom idiom);
+    static QSize bannerSize() { return bannerSize(idiom()); }
 
     // The room the game's window has on this desktop. When it is less than the
     // idiom's screen, every screen is drawn smaller by one factor, so it keeps its

@@ -4,6 +4,7 @@
 #include "platform/ElidedLabel.h"
 #include "platform/Localized.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "screens/KVMetrics.h"
 
 #include "ui_CellRanking.h"
 
@@ -25,17 +26,17 @@ CellRanking::CellRanking(QWidget* parent)
     : platform::TableViewCell(parent), ui(std::make_unique<Ui::CellRanking>())
 {
     ui->setupUi(this);
-    const bool phone = Device::isPhone();
+    const KVMetrics& metrics = KVMetrics::current();
     ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
     // A window smaller than the idiom's screen draws the row smaller by one factor.
     const auto px = [](int points) { return Device::scaled(points); };
-    ui->recordeIndicator->setFixedSize(px(phone ? 8 : 14), px(phone ? 40 : 70));
-    ui->labelPosicao->setFont(rankingFont(px(phone ? 18 : 32), true));
-    ui->labelPosicao->setFixedWidth(px(phone ? 44 : 80));
-    ui->labelName->setFont(rankingFont(px(phone ? 18 : 30), true));
-    ui->labelDate->setFont(rankingFont(px(phone ? 12 : 20), false));
-    ui->labelScore->setFont(rankingFont(px(phone ? 20 : 34), true));
-    ui->labelScore->setMinimumWidth(px(phone ? 60 : 120));
+    ui->recordeIndicator->setFixedSize(px(metrics.recordMarker.width()), px(metrics.recordMarker.height()));
+    ui->labelPosicao->setFont(rankingFont(px(metrics.positionFont), true));
+    ui->labelPosicao->setFixedWidth(px(metrics.positionWidth));
+    ui->labelName->setFont(rankingFont(px(metrics.nameFont), true));
+    ui->labelDate->setFont(rankingFont(px(metrics.dateFont), false));
+    ui->labelScore->setFont(rankingFont(px(metrics.scoreFont), true));
+    ui->labelScore->setMinimumWidth(px(metrics.scoreMinWidth));
     // The screens style their own widgets by sheet; the cell's look is set on its
     // labels so no screen's sheet can change it.
     for (QLabel* label : {ui->labelPosicao, static_cast<QLabel*>(ui->labelName), ui->labelDate, ui->labelScore}) {

@@ -1,6 +1,7 @@
 #include "records/KVHeaderView.h"
 
 #include "platform/Device.h"
+#include "screens/KVMetrics.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,14 +10,14 @@ KVHeaderView::KVHeaderView(QWidget* parent) : QWidget(parent) {}
 
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {
-    const bool phone = Device::isPhone();
+    const KVMetrics& metrics = KVMetrics::current();
     // A window smaller than the idiom's screen draws the header smaller by one factor.
     const auto scale = float(Device::scale());
-    const float h = (phone ? 40.f : 80.f) * scale;
-    const float m = (phone ? 15.f : 30.f) * scale;
-    const float lh = (phone ? 20.f : 40.f) * scale;
-    const float b = (phone ? 4.f : 8.f) * scale;
-    const int fontSize = Device::scaled(phone ? 16 : 26);
+    const float h = float(metrics.rankingHeaderHeight) * scale;
+    const float m = float(metrics.rankingHeaderSideMargin) * scale;
+    const float lh = float(metrics.rankingHeaderTitleHeight) * scale;
+    const float b = float(metrics.rankingHeaderTitleBottom) * scale;
+    const int fontSize = Device::scaled(metrics.rankingHeaderFont);
 
     auto* header = new KVHeaderView;
     header->setGeometry(0, 0, int(tableWidth), int(h));

@@ -5,6 +5,7 @@
 #include "records/CellRanking.h"
 #include "records/KVHeaderView.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "screens/KVMetrics.h"
 
 KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent) : QObject(parent) {}
 
@@ -31,12 +32,12 @@ platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath
 
 double KVTableRankingDelegate::tableView_heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
 {
-    return (Device::isPhone() ? 60 : 100) * Device::scale();
+    return KVMetrics::current().rankingRowHeight * Device::scale();
 }
 
 double KVTableRankingDelegate::tableView_heightForHeaderInSection(platform::TableView*, int)
 {
-    return (Device::isPhone() ? 40 : 80) * Device::scale();
+    return KVMetrics::current().rankingHeaderHeight * Device::scale();
 }
 
 QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::TableView* table, int)

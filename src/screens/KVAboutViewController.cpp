@@ -2,6 +2,7 @@
 
 #include "ui_KVAboutViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
 #include "app/KVSoundManager.h"
@@ -14,8 +15,6 @@
 #include "screens/KVStyle.h"
 
 namespace {
-const QString kCategory = QStringLiteral("About Menu");
-
 QString aboutValue(const char* key)
 {
     return platform::configValue(QStringLiteral("about"), QLatin1String(key));
@@ -52,7 +51,7 @@ void KVAboutViewController::viewDidLoad()
 void KVAboutViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("About Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenAbout);
     KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
     KVAdditions::setNormalTitle(ui->btnRate, platform::localized("Rate Mirrel HD"));
     KVAdditions::setNormalTitle(ui->btnMoreApps, platform::localized("More Apps"));
@@ -80,14 +79,14 @@ void KVAboutViewController::tentarAbrirUrl(const QString& address)
 
 void KVAboutViewController::btnBackToMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Menu"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }
 
 void KVAboutViewController::btnRateTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("Rate"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionRate);
     KVSoundManager::shared().playMenu();
     // Rate now: the rating prompt takes the player to the game's page in the store.
     rateNow();
@@ -95,7 +94,7 @@ void KVAboutViewController::btnRateTouched(QObject*)
 
 void KVAboutViewController::btnMoreAppsTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("More Apps"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionMoreApps);
     KVSoundManager::shared().playMenu();
 
     const QVariantMap parameters{{StoreProductSheet::ItemIdentifierParameter, aboutValue("moreAppsItem")}};
@@ -106,19 +105,21 @@ void KVAboutViewController::btnMoreAppsTouched(QObject*)
             platform::log(platform::lcApp(), QStringLiteral("%1").arg(error));
     });
     // The sheet is held by its presentation from here on, until it is dismissed.
-    sheet->present([] { KVGoogleAnalytics::ga_trackScreen(QStringLiteral("More Apps Screen")); });
+    sheet->present([] { KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenMoreApps); });
 }
 
 void KVAboutViewController::btnAboutKelvorTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("About Kelvor"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu,
+                                                KVAnalyticsWords::ActionAboutKelvor);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("kelvorPage"));
 }
 
 void KVAboutViewController::btnAboutOstravelaTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(kCategory, QStringLiteral("About Ostravela"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu,
+                                                KVAnalyticsWords::ActionAboutOstravela);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("ostravelaPage"));
 }

@@ -2,6 +2,7 @@
 
 #include "ui_KVEndViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGameKitManager.h"
 #include "app/KVGoogleAnalytics.h"
@@ -75,7 +76,7 @@ void KVEndViewController::viewWillAppear(bool animated)
     if (HAS_ALREADY_APPEARED)
         return;
     KVCoreDataManager& store = KVCoreDataManager::shared();
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("End Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenEnd);
     KVAdditions::setNormalTitle(ui->btnRestart, platform::localized("Restart"));
     ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
     ui->lblPutYouName->setText(platform::localized("Put your name here"));
@@ -139,7 +140,7 @@ void KVEndViewController::btnRestartTouched(QObject*)
     // again once it has closed.
     if (KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(this))
         return;
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("End Menu"), QStringLiteral("Restart"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryEndMenu, KVAnalyticsWords::ActionRestart);
     KVSoundManager::shared().playMenu();
     if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
         fecharTelaEnd();

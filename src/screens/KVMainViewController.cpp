@@ -2,6 +2,7 @@
 
 #include "ui_KVMainViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGameKitManager.h"
 #include "app/KVGoogleAnalytics.h"
@@ -38,7 +39,7 @@ void KVMainViewController::viewDidLoad()
 void KVMainViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Main Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenMain);
     KVAdditions::setNormalTitle(ui->btnPlay, platform::localized("Play"));
     KVAdditions::setNormalTitle(ui->btnRanking, platform::localized("Ranking"));
     KVAdditions::setNormalTitle(ui->btnAbout, platform::localized("About"));
@@ -61,20 +62,20 @@ void KVMainViewController::didReceiveMemoryWarning()
 void KVMainViewController::btnPlayTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("Play"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionPlay);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVGameViewController"));
 }
 
 void KVMainViewController::btnRankingTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("Ranking"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionRanking);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVRankingViewController"));
 }
 
 void KVMainViewController::btnAboutTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Main Menu"), QStringLiteral("About"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionAbout);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVAboutViewController"));
 }

@@ -2,6 +2,7 @@
 
 #include "ui_KVPauseViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
 #include "app/KVSoundManager.h"
@@ -42,7 +43,7 @@ void KVPauseViewController::viewDidLoad()
 void KVPauseViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Pause Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenPause);
     ui->lblMenu->setText(platform::localized("Menu"));
     ui->lblRestart->setText(platform::localized("Restart"));
     ui->lblSound->setText(platform::localized("Sound"));
@@ -86,8 +87,9 @@ void KVPauseViewController::touchesBegan_withEvent(const QList<QWidget*>& touche
 
 void KVPauseViewController::btnPauseTouched(QObject* sender)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action_label(QStringLiteral("Pause Menu"), QStringLiteral("Pause"),
-                                                      sender ? QStringLiteral("Icon") : QStringLiteral("Background"));
+    namespace W = KVAnalyticsWords;
+    KVGoogleAnalytics::ga_trackEventWith_action_label(W::CategoryPauseMenu, W::ActionPause,
+                                                      sender ? W::LabelIcon : W::LabelBackground);
     KVSoundManager::shared().playMenu();
     if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Continue))
         fecharTelaPause();
@@ -95,7 +97,7 @@ void KVPauseViewController::btnPauseTouched(QObject* sender)
 
 void KVPauseViewController::btnRefreshTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Pause Menu"), QStringLiteral("Restart"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryPauseMenu, KVAnalyticsWords::ActionRestart);
     KVSoundManager::shared().playMenu();
     if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
         fecharTelaPause();
@@ -103,7 +105,7 @@ void KVPauseViewController::btnRefreshTouched(QObject*)
 
 void KVPauseViewController::btnMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Pause Menu"), QStringLiteral("Menu"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryPauseMenu, KVAnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
     if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Menu))
         fecharTelaPause();

@@ -2,6 +2,7 @@
 
 #include "ui_KVRankingViewController.h"
 
+#include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGameKitManager.h"
 #include "app/KVGoogleAnalytics.h"
@@ -34,7 +35,7 @@ void KVRankingViewController::viewDidLoad()
 void KVRankingViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(QStringLiteral("Ranking Screen"));
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenRanking);
     KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
     KVAdditions::setNormalTitle(ui->btnGameCenter, platform::localized("Game Center"));
 }
@@ -53,14 +54,15 @@ void KVRankingViewController::didReceiveMemoryWarning()
 
 void KVRankingViewController::btnGameCenterTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ranking Menu"), QStringLiteral("Game Center"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryRankingMenu,
+                                                KVAnalyticsWords::ActionGameCenter);
     KVSoundManager::shared().playMenu();
     KVGameKitManager::shared().showLeaderboard(this);
 }
 
 void KVRankingViewController::btnMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(QStringLiteral("Ranking Menu"), QStringLiteral("Menu"));
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryRankingMenu, KVAnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }

@@ -4,6 +4,7 @@
 #include "app/KVFBLikeButton.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "screens/KVMetrics.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -91,18 +92,11 @@ void fitToWindow(QWidget* screen)
     for (auto* banner : screen->findChildren<KVBannerView*>())
         banner->setFixedSize(banner->bannerView()->size());
 }
-int captionPixels() { return Device::isPhone() ? 17 : 28; }
-int titlePixels() { return Device::isPhone() ? 30 : 56; }
-int figurePixels() { return Device::isPhone() ? 24 : 40; }
 
 void applyScreenStyle(QWidget* screen)
 {
     fitToWindow(screen);
-    const bool phone = Device::isPhone();
-    const int buttonFont = phone ? 16 : 32;
-    const int buttonHeight = phone ? 34 : 60;
-    const int captionFont = captionPixels();
-    const int titleFont = titlePixels();
+    const KVMetrics& metrics = KVMetrics::current();
     QString sheet = QStringLiteral(
         "QPushButton[board=\"true\"] {"
         "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
@@ -118,11 +112,11 @@ void applyScreenStyle(QWidget* screen)
         "QLabel[title=\"true\"] {"
         "  color: rgb(255, 214, 90); background-color: rgba(44, 22, 6, 170); border-radius: 12px;"
         "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }")
-                        .arg(buttonFont)
-                        .arg(buttonHeight)
-                        .arg(captionFont)
-                        .arg(titleFont)
-                        .arg(phone ? 0 : 10);
+                        .arg(metrics.buttonFont)
+                        .arg(metrics.buttonHeight)
+                        .arg(metrics.captionFont)
+                        .arg(metrics.titleFont)
+                        .arg(metrics.buttonSidePadding);
     // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         const QString image = widget->property("artwork").toString();
@@ -131,8 +125,8 @@ void applyScreenStyle(QWidget* screen)
         const QPixmap pixmap = platform::bundleImage(image);
         const bool large = widget->property("large").toBool();
         const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
-                                             ? (large ? (phone ? 96 : 160) : (phone ? 56 : 96))
-                                             : (phone ? 240 : 460));
+                                             ? (large ? metrics.largeTokenSize : metrics.tokenSize)
+                                             : metrics.pictureWidth);
         const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
         widget->setFixedSize(width, height);
         sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
@@ -142,7 +136,7 @@ void applyScreenStyle(QWidget* screen)
     // The sound switch draws its own images; it only takes a token's size.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("sound").toBool())
-            widget->setFixedSize(Device::scaled(phone ? 56 : 96), Device::scaled(phone ? 56 : 96));
+            widget->setFixedSize(Device::scaled(metrics.tokenSize), Device::scaled(metrics.tokenSize));
     }
     // No caption is ever read as markup.
     for (auto* label : screen->findChildren<QLabel*>())
@@ -150,7 +144,7 @@ void applyScreenStyle(QWidget* screen)
     // A column of menu buttons is as wide as the idiom allows, centred by its layout.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         if (widget->property("column").toBool())
-            widget->setFixedWidth(Device::scaled(phone ? 260 : 440));
+            widget->setFixedWidth(Device::scaled(metrics.columnWidth));
     }
     screen->setStyleSheet(scaledSheet(sheet));
 }
@@ -160,7 +154,7 @@ void applyServiceStyle(QWidget* view)
     for (auto* button : view->findChildren<QPushButton*>())
         button->setProperty("board", true);
     applyScreenStyle(view);
-    const bool phone = Device::isPhone();
+    const KVMetrics& metrics = KVMetrics::current();
     view->setStyleSheet(view->styleSheet() + scaledSheet(
                         QStringLiteral(
                             " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
@@ -173,10 +167,10 @@ void applyServiceStyle(QWidget* view)
                             " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
                             "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
                             "  font-size: %4px; }")
-                            .arg(captionPixels())
-                            .arg(phone ? 24 : 40)
-                            .arg(phone ? 16 : 22)
-                            .arg(phone ? 13 : 22)));
+                            .arg(metrics.captionFont)
+                            .arg(metrics.serviceTitleFont)
+                            .arg(metrics.serviceFieldRadius)
+                            .arg(metrics.serviceHeadingFont)));
 }
 
 QBrush wood()

@@ -25,9 +25,4 @@ void fitToWindow(QWidget* screen);
 void applyServiceStyle(QWidget* view);
 QBrush wood();
 
-// Text sizes of the idiom, in pixels: captions, titles, and the figures of play.
-int captionPixels();
-int titlePixels();
-int figurePixels();
-
 } // namespace KVStyle

@@ -1,11 +1,8 @@
 #include "game/rules/KVMatchRules.h"
 
+#include "game/rules/KVMatchAnalyticsWords.h"
 #include "game/rules/KVMatchScreen.h"
 #include "game/rules/KVPegaVaretasBoard.h"
-
-namespace {
-const QString kGame = QStringLiteral("Game");
-}
 
 KVMatchRules::KVMatchRules(KVPegaVaretasBoard& field, KVMatchScreen& screen)
     : m_field(field)
@@ -33,7 +30,7 @@ void KVMatchRules::iniciarPartida()
     m_field.setCanPlay(true);
     m_gameOver = false;
     m_screen.playStart();
-    m_screen.ga_trackEventWith_action(kGame, QStringLiteral("Start Game"));
+    m_screen.ga_trackEventWith_action(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionStartGame);
 }
 
 void KVMatchRules::onTimer()
@@ -65,7 +62,8 @@ void KVMatchRules::endMatch()
     m_gameOver = true;
     m_screen.playFim();
     atualizarCronometro();
-    m_screen.ga_trackEventWith_action_label_value(kGame, QStringLiteral("End Game"), QString(), m_score);
+    m_screen.ga_trackEventWith_action_label_value(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionEndGame,
+                                                  QString(), m_score);
     m_screen.fadeOutField([this] {
         m_field.resetarPartidaAtual();
         m_screen.setFieldOpaque();
@@ -96,8 +94,8 @@ void KVMatchRules::showMoreTime(KVPoint point)
     m_screen.showFloatingLabel(point, QStringLiteral("+%1").arg(kClearedBoardSeconds),
                                KVMatchScreen::FloatingKind::MoreTime);
     m_moreTime += 1;
-    m_screen.ga_trackEventWith_action_label_value(kGame, QStringLiteral("Got More Time"),
-                                                  QStringLiteral("%1x").arg(m_moreTime), m_score);
+    m_screen.ga_trackEventWith_action_label_value(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionGotMoreTime,
+                                                  KVAnalyticsWords::labelBoardsCleared(m_moreTime), m_score);
 }
 
 void KVMatchRules::pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard*, const KVStick& stick,
