@@ -186,7 +186,8 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                     if (verdict != QLatin1String("ok")) {
                         ok = false;
                         if (error)
-                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict};
+                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict,
+                                                  false, true};
                     }
                 }
             }
@@ -208,7 +209,8 @@ QString PersistentStoreCoordinator::moveStoreAside(const QString& path)
     QString target = path + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
-    if (QFileInfo::exists(path) && !QFile::rename(path, target))
+    // Nothing is claimed kept unless there was a file to keep.
+    if (!QFileInfo(path).isFile() || !QFile::rename(path, target))
         return {};
     // A journal left beside a fresh file would be laid over it, so it goes along.
     for (const char* suffix : {"-wal", "-journal", "-shm"}) {
