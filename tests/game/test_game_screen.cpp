@@ -278,4 +278,33 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
     EXPECT_EQ(game->MORE_TIME(), 1);
 }
 
+TEST_F(GameScreen, RestartDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
+{
+    KVGameViewController::setFadeMilliseconds(600);
+    game->btnStartTouched();
+    for (int i = 0; i < 120; ++i)
+        game->onTimer();
+    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
+    // Pause and Restart before the field has faded out.
+    pauseAndReturn(&KVGameViewController::setRETURN_TO_REFRESH);
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_NE(record, before);
+    // The end screen of the finished match is up; no new match has begun under it.
+    ViewController* end = game->presentedViewController();
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(game->GAMEOVER());
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+    EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+
+    // Its Restart starts the next match, which no late fade takes away.
+    game->setRETURN_TO_REFRESH(true);
+    end->dismissViewControllerAnimated(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+}
+
 } // namespace
