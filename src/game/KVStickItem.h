@@ -19,6 +19,8 @@ public:
     enum { Type = UserType + 71 };
 
     KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
+    // Its turned picture goes with it: no later board deals the same stick again.
+    ~KVStickItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
