@@ -158,6 +158,12 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             *error = ContextError{QStringLiteral("The store path %1 is a folder").arg(path), QStringLiteral("not a file")};
         return false;
     }
+    // A store made now holds no records yet, so nothing is lost if the machine
+    // stops before its first tables reach the disk (the next launch makes it again,
+    // or sets a half-written file aside): it is laid out without waiting for the
+    // disk at every step, which is most of what a first launch spends on it.
+    const QFileInfo before(path);
+    const bool fresh = !before.exists() || before.size() == 0;
     const QString name = uniqueConnectionName("open");
     bool ok = false;
     {
@@ -170,6 +176,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             QSqlQuery query(db);
             // Another copy of the game may be writing; wait for it rather than fail.
             ok = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs), error)
+                && (!fresh || run(query, QStringLiteral("PRAGMA synchronous = OFF"), error))
                 && run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
             if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
                 ok = false;
@@ -177,7 +184,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                     *error = ContextError{QStringLiteral("The store %1 cannot keep a write-ahead journal").arg(path),
                                           query.value(0).toString()};
             }
-            if (ok)
+            if (ok && !fresh)
                 ok = run(query, QStringLiteral("PRAGMA synchronous = FULL"), error);
             if (ok) {
                 ok = run(query, QStringLiteral("PRAGMA quick_check(1)"), error);
