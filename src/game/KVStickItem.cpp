@@ -195,6 +195,11 @@ void KVStickItem::clearTurnedSticks()
     turnedSticks().clear();
 }
 
+int KVStickItem::turnedStickCount()
+{
+    return int(turnedSticks().count());
+}
+
 void KVStickItem::turnWaitingSticks()
 {
     auto& waiting = waitingSticks();

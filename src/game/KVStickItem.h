@@ -38,6 +38,8 @@ public:
 
     // Forgets the sticks turned so far (benchmarks measure a board never seen before).
     static void clearTurnedSticks();
+    // How many turned sticks are kept for drawing.
+    static int turnedStickCount();
     // Turns every stick still waiting for its turn now, rather than a few per pass
     // of the event loop.
     static void turnWaitingSticks();
