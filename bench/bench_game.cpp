@@ -204,6 +204,6 @@ void BM_ManyBoardsMemory(benchmark::State& state)
     state.counters["rss_first_MB"] = before;
     state.counters["rss_last_MB"] = residentMegabytes();
 }
-BENCHMARK(BM_ManyBoardsMemory)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyBoardsMemory)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
