@@ -55,6 +55,22 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Runs a match out and leaves the pause screen with `flag` before the field has
+    // faded out; answers the record made of it.
+    ClassicoPtr leaveDuringTheEndFade(void (KVGameViewController::*flag)(bool))
+    {
+        KVGameViewController::setFadeMilliseconds(600);
+        game->btnStartTouched();
+        for (int i = 0; i < 120; ++i)
+            game->onTimer();
+        const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
+        pauseAndReturn(flag);
+        const ClassicoPtr record = KVCoreDataManager::shared().currentClassico();
+        EXPECT_TRUE(record);
+        EXPECT_NE(record, before);
+        return record;
+    }
+
     void clickTopmostStick()
     {
         KVPegaVaretasView* field = game->pegaVaretasGame();
@@ -214,16 +230,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
 
 TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
 {
-    KVGameViewController::setFadeMilliseconds(600);
-    game->btnStartTouched();
-    for (int i = 0; i < 120; ++i)
-        game->onTimer();
-    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
-    // Pause and Menu before the field has faded out.
-    pauseAndReturn(&KVGameViewController::setRETURN_TO_MENU);
-    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
-    ASSERT_TRUE(record);
-    EXPECT_NE(record, before);
+    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_MENU));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Back on the menu, with no end screen left over it.
@@ -280,16 +287,7 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
 
 TEST_F(GameScreen, RestartDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
 {
-    KVGameViewController::setFadeMilliseconds(600);
-    game->btnStartTouched();
-    for (int i = 0; i < 120; ++i)
-        game->onTimer();
-    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
-    // Pause and Restart before the field has faded out.
-    pauseAndReturn(&KVGameViewController::setRETURN_TO_REFRESH);
-    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
-    ASSERT_TRUE(record);
-    EXPECT_NE(record, before);
+    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_REFRESH));
     // The end screen of the finished match is up; no new match has begun under it.
     ViewController* end = game->presentedViewController();
     ASSERT_NE(end, nullptr);

@@ -76,21 +76,29 @@ TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
     platform::setLogSink({});
 }
 
-TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+// Runs one of the child tests above in a process of its own, over `folder`,
+// with `expect` for the child to check, and fails unless it passes.
+void runChild(const char* childTest, const QString& folder, const QString& expect = {})
 {
-    QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MIRREL_STACK_TEST_DIR", folder.path());
+    env.insert("MIRREL_STACK_TEST_DIR", folder);
+    env.insert("MIRREL_STACK_EXPECT", expect);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=RecordsStackChild.DISABLED_UnreadableStoreIsKeptAside", "--gtest_also_run_disabled_tests"});
+                {QStringLiteral("--gtest_filter=RecordsStackChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+{
+    QTemporaryDir folder;
+    runChild("DISABLED_UnreadableStoreIsKeptAside", folder.path());
     EXPECT_EQ(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::Files).size(), 1);
 }
 
@@ -120,22 +128,6 @@ TEST(RecordsStackChild, DISABLED_LaunchOverAPreparedStore)
         EXPECT_EQ(store.arrayRecordes().size(), expect.toInt());
     }
     platform::setLogSink({});
-}
-
-void launchOver(const QString& folder, const QString& expect)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MIRREL_STACK_TEST_DIR", folder);
-    env.insert("MIRREL_STACK_EXPECT", expect);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=RecordsStackChild.DISABLED_LaunchOverAPreparedStore", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 QByteArray contentsOf(const QString& path)
@@ -182,12 +174,12 @@ TEST(RecordsStack, AStoreThatCannotBeOpenedNowIsLeftForTheNextLaunch)
         QFile::remove(obstacle); // the journal left by the writer, if any
         ASSERT_TRUE(QDir().mkdir(obstacle));
 
-        launchOver(folder.path(), "blocked");
+        runChild("DISABLED_LaunchOverAPreparedStore", folder.path(), "blocked");
         EXPECT_TRUE(contentsOf(storePath) == before) << "the store file was changed";
         EXPECT_TRUE(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::AllEntries).isEmpty());
 
         ASSERT_TRUE(QDir().rmdir(obstacle));
-        launchOver(folder.path(), QString::number(c.records));
+        runChild("DISABLED_LaunchOverAPreparedStore", folder.path(), QString::number(c.records));
     }
 }
 
