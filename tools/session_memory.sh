@@ -47,3 +47,8 @@ while (( $(date +%s) - start < seconds )); do
     fi
 done
 echo "t=${seconds}s rss_MB=$(rss)"
+python3 - "$data/dbDownloads.sqlite" <<'PY'
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM Classico").fetchone()[0]
+print(f"matches finished: {rows}")
+PY
