@@ -12,8 +12,8 @@
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "screens/KVAdditions.h"
-#include "screens/KVEndViewController.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
 #include "ui_KVGameViewController.h"
 
 #include <QIcon>

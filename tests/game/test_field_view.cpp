@@ -71,6 +71,24 @@ TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
     EXPECT_EQ(field.mapFromScene(QPointF(123, 456)), QPoint(123, 456));
 }
 
+// Every board is dealt at angles of its own, so a long evening must not pile up
+// the turned pictures of boards long gone: what is kept is what lies on the table.
+TEST_F(FieldView, TurnedSticksKeptAreThoseOnTheTable)
+{
+    QImage frame(field.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int board = 0; board < 8; ++board) {
+        field.resetarPartidaAtual();
+        field.criarNovaPartida();
+        field.QWidget::render(&frame);
+        KVStickItem::turnWaitingSticks();
+        EXPECT_LE(KVStickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
+    }
+    EXPECT_GT(KVStickItem::turnedStickCount(), 0);
+    // Sticks taken off go with their pictures.
+    field.resetarPartidaAtual();
+    EXPECT_EQ(KVStickItem::turnedStickCount(), 0);
+}
+
 TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
 {
     const KVStick top = field.arrayBotoes().back();
@@ -164,24 +182,6 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
     EXPECT_NEAR(stick->shownRotation(), dealt, 1e-9);
     EXPECT_EQ(stick->shownTurn(), 0.0);
     EXPECT_EQ(field.arrayRotation()[29], field.board().arrayRotation()[29]);
-}
-
-// Every board is dealt at angles of its own, so a long evening must not pile up
-// the turned pictures of boards long gone: what is kept is what lies on the table.
-TEST_F(FieldView, TurnedSticksKeptAreThoseOnTheTable)
-{
-    QImage frame(field.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int board = 0; board < 8; ++board) {
-        field.resetarPartidaAtual();
-        field.criarNovaPartida();
-        field.QWidget::render(&frame);
-        KVStickItem::turnWaitingSticks();
-        EXPECT_LE(KVStickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
-    }
-    EXPECT_GT(KVStickItem::turnedStickCount(), 0);
-    // Sticks taken off go with their pictures.
-    field.resetarPartidaAtual();
-    EXPECT_EQ(KVStickItem::turnedStickCount(), 0);
 }
 
 TEST(GlowLabel, SettingsFollowTheIdiom)
