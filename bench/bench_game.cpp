@@ -77,8 +77,11 @@ BENCHMARK(BM_PickWorstCase);
 #include "game/KVStickItem.h"
 #include "platform/Device.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <unistd.h>
 
 namespace {
 
@@ -174,5 +177,33 @@ void BM_FieldFrameLabelsOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FieldFrameLabelsOnly)->Unit(benchmark::kMillisecond);
+
+// Memory after a long evening: one new board after another (every cleared board and
+// every new match deals one), each drawn and smoothed as the game draws it. The
+// resident size must settle at the first boards' level instead of climbing.
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void BM_ManyBoardsMemory(benchmark::State& state)
+{
+    FieldScene scene;
+    const double before = residentMegabytes();
+    for (auto _ : state) {
+        scene.field.resetarPartidaAtual();
+        scene.field.criarNovaPartida();
+        scene.field.QWidget::render(&scene.frame);
+        KVStickItem::turnWaitingSticks();
+        scene.field.QWidget::render(&scene.frame);
+    }
+    state.counters["rss_first_MB"] = before;
+    state.counters["rss_last_MB"] = residentMegabytes();
+}
+BENCHMARK(BM_ManyBoardsMemory)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,11 +43,20 @@ std::shared_ptr<platform::PersistentStoreCoordinator> AppDelegate::persistentSto
         platform::log(QStringLiteral("The records store is in use elsewhere; records of this session will not be kept"));
         return m_persistentStoreCoordinator;
     }
+    if (!error.damaged) {
+        // A full disk, missing access or a folder in the way say nothing about the
+        // records in the file: it stays as it is for the next launch to open.
+        platform::log(QStringLiteral("The records store %1 cannot be opened now and is left as it is; records of "
+                                     "this session will not be kept")
+                          .arg(storePath));
+        return m_persistentStoreCoordinator;
+    }
     // The player's records may still be rescued from the file, so it is kept
     // under another name, and the game goes on with a fresh store.
     const QString kept = platform::PersistentStoreCoordinator::moveStoreAside(storePath);
     if (kept.isEmpty()) {
-        platform::log(QStringLiteral("The records store %1 could not be moved aside; records will not be kept")
+        platform::log(QStringLiteral("The damaged records store %1 could not be set aside and is left as it is; "
+                                     "records of this session will not be kept")
                           .arg(storePath));
         return m_persistentStoreCoordinator;
     }

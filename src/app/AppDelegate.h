@@ -42,7 +42,9 @@ public:
 
     // --- Records store stack -----------------------------------------------------
     // Each is made on its first request and kept until the process ends. A store
-    // file that cannot be opened is kept aside and a fresh one takes its place.
+    // file that is not a store or is corrupt is kept aside and a fresh one takes its
+    // place; a store that cannot be opened for any other reason is left untouched
+    // and the session keeps no records.
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
     std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator();
     const ObjectModel& managedObjectModel();

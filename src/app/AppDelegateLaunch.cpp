@@ -9,6 +9,7 @@
 #include "platform/RatingPrompt.h"
 #include "platform/SocialClient.h"
 #include "platform/Window.h"
+#include "screens/KVEndViewController.h"
 
 using platform::configValue;
 
@@ -94,9 +95,18 @@ void AppDelegate::applicationDidBecomeActive(platform::Application& application)
     social.activateApp();
 }
 
-// Leaving the foreground or ending changes nothing: a running match keeps going
-// and everything was saved when it changed.
+// Leaving the foreground changes nothing: a running match keeps going and
+// everything was saved when it changed.
 void AppDelegate::applicationWillResignActive(platform::Application&) {}
 void AppDelegate::applicationDidEnterBackground(platform::Application&) {}
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {}
-void AppDelegate::applicationWillTerminate(platform::Application&) {}
+
+// Every way out of the game ends here: the window closed, a quit, a signal. A name
+// the player is still typing is all that would not have been saved yet.
+void AppDelegate::applicationWillTerminate(platform::Application&)
+{
+    if (!m_window)
+        return;
+    for (KVEndViewController* end : m_window->findChildren<KVEndViewController*>())
+        end->endEditingBeforeQuit();
+}

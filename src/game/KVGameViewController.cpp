@@ -18,6 +18,7 @@
 #include "screens/KVMetrics.h"
 #include "screens/KVStyle.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
 #include "ui_KVGameViewController.h"
 
 #include <QIcon>
@@ -126,13 +127,15 @@ void KVGameViewController::viewDidAppear(bool animated)
     KVViewController::viewDidAppear(animated);
     if (m_returnToMenu) {
         m_returnToMenu = false;
-        m_pendingScreen.clear();
         m_timer->stop();
         m_closing = true;
         dismissViewControllerAnimated(true);
-        // A match that ended just before the player left still gets its record;
-        // its end screen no longer has a game to open over.
+        // A match that ended just before the player left still gets its record.
         completeFade();
+        // Its end screen no longer has a game to open over, so what that screen
+        // would do with the result is done here.
+        if (!std::exchange(m_pendingScreen, QString()).isEmpty())
+            KVEndViewController::keepMatchResult();
     }
     if (m_returnToContinue) {
         m_returnToContinue = false;
@@ -142,12 +145,15 @@ void KVGameViewController::viewDidAppear(bool animated)
     }
     if (m_returnToRefresh) {
         m_returnToRefresh = false;
-        m_pendingScreen.clear();
-        iniciarPartida();
+        // A match that ended under the pause screen shows its result first; the end
+        // screen's own Restart then starts the next match.
+        completeFade();
+        if (m_pendingScreen.isEmpty() && !presentedViewController())
+            iniciarPartida();
     }
     // The match ended while the pause screen was open: its end screen comes now,
-    // unless the player left or started the next match meanwhile.
-    if (!m_pendingScreen.isEmpty() && presentingViewController() && GAMEOVER()) {
+    // unless the player left meanwhile.
+    if (!m_pendingScreen.isEmpty() && presentingViewController() && !m_closing && GAMEOVER()) {
         const QString identifier = std::exchange(m_pendingScreen, QString());
         KVAdditions::presentViewControllerWithIdentifier(this, identifier);
     }
@@ -325,11 +331,10 @@ void KVGameViewController::newClassicoWithScore(int32_t score)
 
 void KVGameViewController::presentViewControllerWithIdentifier(const QString& identifier)
 {
-    if (m_closing)
-        return;
     // One screen at a time lies over the game: a screen asked for while the pause
-    // screen is open waits until the game is back in view.
-    if (presentedViewController()) {
+    // screen is open waits until the game is back in view, or, when the game is
+    // closing, is never shown.
+    if (m_closing || presentedViewController()) {
         m_pendingScreen = identifier;
         return;
     }

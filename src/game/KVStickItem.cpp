@@ -22,7 +22,9 @@ struct TurnedStick {
 
 QCache<QString, TurnedStick>& turnedSticks()
 {
-    // Room for two tablet boards of different sticks (in kilobytes).
+    // Room for two tablet boards of different sticks (in kilobytes). Angles are
+    // dealt at random, so a turned stick is of no use once its item is gone, and
+    // each item takes its own out: the cache holds the boards on show, no more.
     static QCache<QString, TurnedStick> cache(64 * 1024);
     return cache;
 }
@@ -193,6 +195,11 @@ void KVStickItem::clearTurnedSticks()
     turnedSticks().clear();
 }
 
+int KVStickItem::turnedStickCount()
+{
+    return int(turnedSticks().count());
+}
+
 void KVStickItem::turnWaitingSticks()
 {
     auto& waiting = waitingSticks();
@@ -238,6 +245,12 @@ KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsIt
     setFlag(ItemUsesExtendedStyleOption);
     if (!m_image.isNull())
         m_turnKey = turnKey(m_image.cacheKey(), m_rect, m_dealtRotation);
+}
+
+KVStickItem::~KVStickItem()
+{
+    if (!m_turnKey.isEmpty())
+        turnedSticks().remove(m_turnKey);
 }
 
 QRectF KVStickItem::boundingRect() const

@@ -19,6 +19,8 @@ public:
     enum { Type = UserType + 71 };
 
     KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
+    // Its turned picture goes with it: no later board deals the same stick again.
+    ~KVStickItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
@@ -36,6 +38,8 @@ public:
 
     // Forgets the sticks turned so far (benchmarks measure a board never seen before).
     static void clearTurnedSticks();
+    // How many turned sticks are kept for drawing.
+    static int turnedStickCount();
     // Turns every stick still waiting for its turn now, rather than a few per pass
     // of the event loop.
     static void turnWaitingSticks();

@@ -99,6 +99,9 @@ Application::Application(QVariantMap launchOptions, QObject* parent)
 {
     current = this;
     loadNotificationState();
+    // The one way out for a window close, a quit and a signal alike.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Application::terminate);
 }
 
 Application::~Application()
@@ -485,9 +488,9 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
             break;
         }
     });
-    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [&application] {
-        application.terminate();
-        // Hits still queued would be lost with the process.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [] {
+        // After the game's own ending (Application::terminate): hits still queued
+        // would be lost with the process.
         AnalyticsClient::sharedInstance().dispatch();
         Installation::waitForSaves();
     });

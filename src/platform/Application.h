@@ -88,6 +88,7 @@ public:
     void resignActive();
     void enterBackground();
     void enterForeground();
+    // Runs when the Qt application is about to quit, however the quit came.
     void terminate();
     bool isActive() const { return m_active; }
 

@@ -159,6 +159,12 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             *error = ContextError{QStringLiteral("The store path %1 is a folder").arg(path), QStringLiteral("not a file")};
         return false;
     }
+    // A store made now holds no records yet, so nothing is lost if the machine
+    // stops before its first tables reach the disk (the next launch makes it again,
+    // or sets a half-written file aside): it is laid out without waiting for the
+    // disk at every step, which is most of what a first launch spends on it.
+    const QFileInfo before(path);
+    const bool fresh = !before.exists() || before.size() == 0;
     const QString name = uniqueConnectionName("open");
     bool ok = false;
     {
@@ -171,6 +177,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             QSqlQuery query(db);
             // Another copy of the game may be writing; wait for it rather than fail.
             ok = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs), error)
+                && (!fresh || run(query, QStringLiteral("PRAGMA synchronous = OFF"), error))
                 && run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
             if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
                 ok = false;
@@ -178,7 +185,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                     *error = ContextError{QStringLiteral("The store %1 cannot keep a write-ahead journal").arg(path),
                                           query.value(0).toString()};
             }
-            if (ok)
+            if (ok && !fresh)
                 ok = run(query, QStringLiteral("PRAGMA synchronous = FULL"), error);
             if (ok) {
                 ok = run(query, QStringLiteral("PRAGMA quick_check(1)"), error);
@@ -187,7 +194,8 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                     if (verdict != QLatin1String("ok")) {
                         ok = false;
                         if (error)
-                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict};
+                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict,
+                                                  false, true};
                     }
                 }
             }
@@ -206,7 +214,8 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
 QString PersistentStoreCoordinator::moveStoreAside(const QString& path)
 {
     const QString target = damagedFileName(path);
-    if (QFileInfo::exists(path) && !QFile::rename(path, target))
+    // Nothing is claimed kept unless there was a file to keep.
+    if (!QFileInfo(path).isFile() || !QFile::rename(path, target))
         return {};
     // A journal left beside a fresh file would be laid over it, so it goes along.
     for (const char* suffix : {"-wal", "-journal", "-shm"}) {

@@ -13,15 +13,16 @@ inline QString quoted(const QString& identifier)
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
-// What went wrong, in the store's words, and whether the store was only busy.
+// What went wrong, in the store's words, whether the store was only busy, and
+// whether the file itself is beyond use.
 inline ContextError sqlError(const QString& what, const QSqlError& error)
 {
-    // SQLITE_BUSY and SQLITE_LOCKED, with their extended forms.
-    const int code = error.nativeErrorCode().toInt();
+    const int primary = error.nativeErrorCode().toInt() & 0xff;
+    constexpr int kBusy = 5, kLocked = 6, kCorrupt = 11, kNotADatabase = 26;
     return ContextError{what + QStringLiteral(": ") + error.text(),
                         QStringLiteral("driver: %1; database: %2; code: %3")
                             .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
-                        (code & 0xff) == 5 || (code & 0xff) == 6};
+                        primary == kBusy || primary == kLocked, primary == kCorrupt || primary == kNotADatabase};
 }
 
 } // namespace platform

@@ -19,6 +19,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 KVEndViewController::KVEndViewController(QWidget* parent)
     : KVViewController(parent)
     , ui(std::make_unique<Ui::KVEndViewController>())
@@ -98,9 +100,7 @@ void KVEndViewController::viewDidAppear(bool animated)
     if (HAS_ALREADY_APPEARED)
         return;
     KVCoreDataManager& store = KVCoreDataManager::shared();
-    store.saveCoreData();
-    const ClassicoPtr& record = store.currentClassico();
-    KVGameKitManager::shared().reportScore(record ? record->cRecorde() : 0);
+    keepMatchResult();
     if (store.currentRecorde()) {
         KVSoundManager::shared().playPalmas();
         const QString name = ui->textName->text();
@@ -116,6 +116,14 @@ void KVEndViewController::viewDidAppear(bool animated)
     }
     ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVEndViewController")), this);
     HAS_ALREADY_APPEARED = true;
+}
+
+void KVEndViewController::keepMatchResult()
+{
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    store.saveCoreData();
+    const ClassicoPtr& record = store.currentClassico();
+    KVGameKitManager::shared().reportScore(record ? record->cRecorde() : 0);
 }
 
 void KVEndViewController::fecharTelaEnd()
@@ -180,6 +188,12 @@ void KVEndViewController::textFieldDidEndEditing(KVTextFieldRound* field)
     store.saveCoreData();
     store.atualizarDefaultName(name);
     scrollRankingToIndex(store.currentIndex());
+}
+
+void KVEndViewController::endEditingBeforeQuit()
+{
+    if (std::exchange(m_editingName, false))
+        textFieldDidEndEditing(ui->textName);
 }
 
 bool KVEndViewController::textFieldShouldReturn(KVTextFieldRound* field)

@@ -47,6 +47,14 @@ public:
     void textFieldDidEndEditing(KVTextFieldRound* field);
     bool textFieldShouldReturn(KVTextFieldRound* field);
 
+    // The game is closing: a name still being typed is kept as Return would keep it.
+    void endEditingBeforeQuit();
+
+    // What becomes of a finished match's result on the end screen's first showing:
+    // the store is saved with the new record and the score goes to Game Center.
+    // Also run for a match whose end screen never comes (the player left first).
+    static void keepMatchResult();
+
 public slots:
     void btnRestartTouched(QObject* sender = nullptr);
 

@@ -7,6 +7,7 @@
 #include "mouse_support.h"
 #include "rules_support.h"
 
+#include <QImage>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,24 @@ TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
     EXPECT_EQ(field.stickAt(QPointF(top.center.x, top.center.y))->tag(), 71);
     // Scene points are the field's own points.
     EXPECT_EQ(field.mapFromScene(QPointF(123, 456)), QPoint(123, 456));
+}
+
+// Every board is dealt at angles of its own, so a long evening must not pile up
+// the turned pictures of boards long gone: what is kept is what lies on the table.
+TEST_F(FieldView, TurnedSticksKeptAreThoseOnTheTable)
+{
+    QImage frame(field.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int board = 0; board < 8; ++board) {
+        field.resetarPartidaAtual();
+        field.criarNovaPartida();
+        field.QWidget::render(&frame);
+        KVStickItem::turnWaitingSticks();
+        EXPECT_LE(KVStickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
+    }
+    EXPECT_GT(KVStickItem::turnedStickCount(), 0);
+    // Sticks taken off go with their pictures.
+    field.resetarPartidaAtual();
+    EXPECT_EQ(KVStickItem::turnedStickCount(), 0);
 }
 
 TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)

@@ -55,6 +55,22 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Runs a match out and leaves the pause screen with `flag` before the field has
+    // faded out; answers the record made of it.
+    ClassicoPtr leaveDuringTheEndFade(void (KVGameViewController::*flag)(bool))
+    {
+        KVGameViewController::setFadeMilliseconds(600);
+        game->btnStartTouched();
+        for (int i = 0; i < 120; ++i)
+            game->onTimer();
+        const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
+        pauseAndReturn(flag);
+        const ClassicoPtr record = KVCoreDataManager::shared().currentClassico();
+        EXPECT_TRUE(record);
+        EXPECT_NE(record, before);
+        return record;
+    }
+
     void clickTopmostStick()
     {
         KVPegaVaretasView* field = game->pegaVaretasGame();
@@ -214,16 +230,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
 
 TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
 {
-    KVGameViewController::setFadeMilliseconds(600);
-    game->btnStartTouched();
-    for (int i = 0; i < 120; ++i)
-        game->onTimer();
-    const ClassicoPtr before = KVCoreDataManager::shared().currentClassico();
-    // Pause and Menu before the field has faded out.
-    pauseAndReturn(&KVGameViewController::setRETURN_TO_MENU);
-    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
-    ASSERT_TRUE(record);
-    EXPECT_NE(record, before);
+    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_MENU));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Back on the menu, with no end screen left over it.
@@ -276,6 +283,26 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
     }
     Device::setIdiom(Idiom::Tablet);
     EXPECT_EQ(game->MORE_TIME(), 1);
+}
+
+TEST_F(GameScreen, RestartDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
+{
+    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_REFRESH));
+    // The end screen of the finished match is up; no new match has begun under it.
+    ViewController* end = game->presentedViewController();
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(game->GAMEOVER());
+    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+    EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+
+    // Its Restart starts the next match, which no late fade takes away.
+    game->setRETURN_TO_REFRESH(true);
+    end->dismissViewControllerAnimated(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
 }
 
 } // namespace

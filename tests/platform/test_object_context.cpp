@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -229,6 +230,11 @@ TEST_F(ObjectContextTest, MovingAStoreAsideKeepsItAndItsJournal)
     const QString again = platform::PersistentStoreCoordinator::moveStoreAside(path());
     EXPECT_NE(again, kept);
     EXPECT_TRUE(QFile::exists(again));
+    // With no file there, or a folder in its place, nothing is kept and nothing is claimed.
+    EXPECT_TRUE(platform::PersistentStoreCoordinator::moveStoreAside(path()).isEmpty());
+    ASSERT_TRUE(QDir().mkdir(path()));
+    EXPECT_TRUE(platform::PersistentStoreCoordinator::moveStoreAside(path()).isEmpty());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 TEST(ObjectModelTest, SchemaNamesMustBePlainIdentifiers)

@@ -4,6 +4,7 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "records/rules/ManagedObject.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,22 +76,111 @@ TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
     platform::setLogSink({});
 }
 
-TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+// Runs one of the child tests above in a process of its own, over `folder`,
+// with `expect` for the child to check, and fails unless it passes.
+void runChild(const char* childTest, const QString& folder, const QString& expect = {})
 {
-    QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MIRREL_STACK_TEST_DIR", folder.path());
+    env.insert("MIRREL_STACK_TEST_DIR", folder);
+    env.insert("MIRREL_STACK_EXPECT", expect);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=RecordsStackChild.DISABLED_UnreadableStoreIsKeptAside", "--gtest_also_run_disabled_tests"});
+                {QStringLiteral("--gtest_filter=RecordsStackChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
+{
+    QTemporaryDir folder;
+    runChild("DISABLED_UnreadableStoreIsKeptAside", folder.path());
     EXPECT_EQ(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::Files).size(), 1);
+}
+
+// One launch of the game's stack in a folder that the parent test prepared.
+// MIRREL_STACK_EXPECT says what this launch must find: "blocked" (the store
+// cannot be opened; nothing is kept and nothing is moved) or the number of
+// records the store holds.
+TEST(RecordsStackChild, DISABLED_LaunchOverAPreparedStore)
+{
+    qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_STACK_TEST_DIR"));
+    QStringList logged;
+    platform::setLogSink([&](const QString& line) { logged.append(line); });
+    const QString expect = qEnvironmentVariable("MIRREL_STACK_EXPECT");
+
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    store.loadAllRecordes();
+    const QString all = logged.join('\n');
+    EXPECT_FALSE(all.contains("kept as")) << all.toStdString();
+    if (expect == "blocked") {
+        EXPECT_TRUE(all.contains("cannot be opened now and is left as it is")) << all.toStdString();
+        EXPECT_TRUE(store.arrayRecordes().isEmpty());
+        // A match played now is not written anywhere.
+        store.newClassicoWithScore(900);
+        store.saveCoreData();
+    } else {
+        EXPECT_TRUE(logged.isEmpty()) << all.toStdString();
+        EXPECT_EQ(store.arrayRecordes().size(), expect.toInt());
+    }
+    platform::setLogSink({});
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A store that SQLite cannot open for a reason other than its own contents stays
+// where it is, untouched, and the launch after the obstacle is gone finds every
+// record. The obstacles are ones that stop root as well: a folder standing where
+// the store's file or its write-ahead journal belongs makes the open fail just as
+// a full disk or a missing permission does.
+TEST(RecordsStack, AStoreThatCannotBeOpenedNowIsLeftForTheNextLaunch)
+{
+    struct Case {
+        const char* name;
+        const char* obstacle; // a folder made at this path beside the store
+        int records;          // healthy records written before (none: no store file)
+    };
+    const Case cases[] = {
+        {"folder in place of the store", "dbDownloads.sqlite", 0},
+        {"folder in place of the journal", "dbDownloads.sqlite-wal", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString storePath = QDir(folder.path()).filePath("dbDownloads.sqlite");
+        if (c.records > 0) {
+            auto coordinator = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
+            ContextError error;
+            ASSERT_TRUE(coordinator->addSqliteStore(storePath, &error)) << error.description.toStdString();
+            platform::ManagedObjectContext writer;
+            writer.setPersistentStoreCoordinator(coordinator);
+            for (int i = 0; i < c.records; ++i) {
+                ManagedObjectPtr record = writer.insertObject("Classico");
+                record->setValue("cNome", QString("player %1").arg(i));
+                record->setValue("cRecorde", 1000 + i);
+            }
+            ASSERT_TRUE(writer.save(&error)) << error.description.toStdString();
+        }
+        const QByteArray before = contentsOf(storePath);
+        const QString obstacle = QDir(folder.path()).filePath(c.obstacle);
+        QFile::remove(obstacle); // the journal left by the writer, if any
+        ASSERT_TRUE(QDir().mkdir(obstacle));
+
+        runChild("DISABLED_LaunchOverAPreparedStore", folder.path(), "blocked");
+        EXPECT_TRUE(contentsOf(storePath) == before) << "the store file was changed";
+        EXPECT_TRUE(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::AllEntries).isEmpty());
+
+        ASSERT_TRUE(QDir().rmdir(obstacle));
+        runChild("DISABLED_LaunchOverAPreparedStore", folder.path(), QString::number(c.records));
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "ScreensFixture.h"
 
 #include "../game/mouse_support.h"
+#include "app/KVGameKitManager.h"
 #include "app/KVInterstitialManager.h"
 #include "game/KVGameViewController.h"
 #include "game/KVPegaVaretasView.h"
 #include "game/KVStickItem.h"
 #include "platform/AdNetwork.h"
+#include "platform/DataFolder.h"
 #include "platform/TableView.h"
 #include "records/CellRanking.h"
 #include "records/KVTableRankingView.h"
@@ -21,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -32,6 +36,36 @@ void pump()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+const QString kAlias = QStringLiteral("Late Finisher");
+
+// Rows of the store file holding `score`, read through a connection of the test's own.
+int storedRecordsWithScore(int32_t score)
+{
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside-reader"));
+        db.setDatabaseName(platform::dataPath(QStringLiteral("dbDownloads.sqlite")));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT COUNT(*) FROM Classico WHERE cRecorde = ?"));
+            query.addBindValue(score);
+            if (query.exec() && query.next())
+                count = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside-reader"));
+    return count;
+}
+
+int reportedScores(int32_t score)
+{
+    int count = 0;
+    for (const platform::LeaderboardEntry& entry : platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
+        count += entry.alias == kAlias && entry.value == score;
+    return count;
 }
 
 class RoadOfAMatch : public ScreensTest {
@@ -183,6 +217,86 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(clock.isNull() || !clock->isActive());
     EXPECT_EQ(static_cast<int>(store.arrayRecordes().size()), records);
+}
+
+// The clock runs out just as the player pauses, and the field fades out under the
+// pause screen. Whichever way the player then leaves it, the finished match is
+// written to the store file and reported to Game Center.
+TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenIsKeptAndReportedWhicheverWayOut)
+{
+    enum class Next { MenuShown, EndScreenShown };
+    struct Case {
+        const char* choice;
+        QPushButton* (KVPauseViewController::*button)() const;
+        Next next;
+    };
+    const Case cases[] = {
+        {"Menu", &KVPauseViewController::menuButton, Next::MenuShown},
+        {"Restart", &KVPauseViewController::restartButton, Next::EndScreenShown},
+        {"Resume", &KVPauseViewController::resumeButton, Next::EndScreenShown},
+    };
+    // The player signs in for the scores to be reported, and out again for the tests after.
+    struct SignOutAfter {
+        ~SignOutAfter()
+        {
+            platform::GameCenterLocalPlayer::localPlayer().signOut();
+            pump();
+        }
+    } signOutAfter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        // An advertisement loaded by the last case's Restart would come first.
+        KVInterstitialManager::shared().setHasAvailableAds(false);
+        menu = qobject_cast<KVMainViewController*>(startGame());
+        ASSERT_NE(menu, nullptr);
+        platform::GameCenterLocalPlayer::localPlayer().signIn(kAlias);
+        pump();
+        ASSERT_TRUE(KVGameKitManager::shared().gameCenterEnabled());
+
+        menu->btnPlay()->click();
+        game = qobject_cast<KVGameViewController*>(top());
+        ASSERT_NE(game, nullptr);
+        game->btnStart()->click();
+        // The topmost stick always comes away.
+        click(field()->arrayBotoes().back());
+        const int32_t score = game->SCORE();
+        ASSERT_GT(score, 0);
+        const int storedBefore = storedRecordsWithScore(score);
+        const int reportedBefore = reportedScores(score);
+
+        // The clock runs out, the player pauses, and the fade ends under the pause screen.
+        for (int i = 0; i < 120; ++i)
+            game->onTimer();
+        game->btnPause()->click();
+        auto* pause = qobject_cast<KVPauseViewController*>(top());
+        ASSERT_NE(pause, nullptr);
+        pump();
+        ASSERT_EQ(top(), pause);
+        EXPECT_TRUE(field()->arrayBotoes().empty());
+
+        (pause->*c.button)()->click();
+        pump();
+
+        EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1);
+        EXPECT_EQ(reportedScores(score), reportedBefore + 1);
+        if (c.next == Next::MenuShown) {
+            EXPECT_EQ(top(), menu);
+        } else {
+            auto* end = qobject_cast<KVEndViewController*>(top());
+            ASSERT_NE(end, nullptr);
+            EXPECT_EQ(end->labelScore()->text(), QString::number(score));
+            // The end screen's Restart starts the next match.
+            end->btnRestart()->click();
+            pump();
+            EXPECT_EQ(top(), game);
+            EXPECT_TRUE(field()->canPlay());
+            EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+            EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1) << "saved once";
+            EXPECT_EQ(reportedScores(score), reportedBefore + 1) << "reported once";
+        }
+        window.reset();
+        pump();
+    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@ struct ContextError {
     QString details;
     // Another process holds the store for the moment: nothing is wrong with the file.
     bool busy = false;
+    // The file is not a store or its pages are corrupt: nothing will open it again
+    // as it is. Every other failure (a full disk, no access, a folder in its place)
+    // says nothing about the records in it.
+    bool damaged = false;
 };
 
 // The objects of one entity, ordered by one attribute; no filter. A fetch limit

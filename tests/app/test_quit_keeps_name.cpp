@@ -1,0 +1,111 @@
+// A name the player is typing on the end screen when the game goes away is kept as
+// Return would keep it: on the new record, in the store file and in the settings.
+#include "app/AppDelegate.h"
+#include "platform/Application.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "records/rules/Classico.h"
+#include "records/rules/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
+#include "screens/KVTextFieldRound.h"
+#include "screens/MainStoryboard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kScore = 4321;
+
+// The game as it runs, in a process of its own: a new record on the end screen,
+// a name half typed, then the way out that MIRREL_QUIT_HOW names.
+TEST(QuitChild, DISABLED_TypeANameThenLeave)
+{
+    qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
+    const QString how = qEnvironmentVariable("MIRREL_QUIT_HOW");
+    ViewController::setTransitionMilliseconds(0);
+
+    platform::Application application;
+    application.setDelegate(&AppDelegate::shared());
+    Window window;
+    window.resize(768, 1024);
+    application.setWindow(&window);
+    auto* root = new ViewController;
+    window.setRootViewController(root);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    store.loadAllRecordes();
+    store.newClassicoWithScore(kScore);
+    root->presentViewController(mainStoryboard().instantiateViewControllerWithIdentifier("KVEndViewController"), false);
+    QApplication::processEvents();
+    auto* end = qobject_cast<KVEndViewController*>(window.topViewController());
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(end->textName()->hasFocus());
+    QTest::keyClicks(end->textName(), "Quitter");
+
+    QTimer::singleShot(0, &window, [&window, how] {
+        if (how == QLatin1String("close"))
+            window.close();
+        else
+            QApplication::quit();
+    });
+    QApplication::exec();
+}
+
+// What the store file says the record of kScore is named, read from outside.
+QStringList storedNamesOf(const QString& folder)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-reader");
+        db.setDatabaseName(QDir(folder).filePath("dbDownloads.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare("SELECT cNome FROM Classico WHERE cRecorde = ?");
+            query.addBindValue(kScore);
+            if (query.exec())
+                while (query.next())
+                    names.append(query.value(0).toString());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("quit-reader");
+    return names;
+}
+
+TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
+{
+    for (const char* how : {"close", "quit"}) {
+        SCOPED_TRACE(how);
+        QTemporaryDir folder;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MIRREL_QUIT_TEST_DIR", folder.path());
+        env.insert("MIRREL_QUIT_HOW", how);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=QuitChild.DISABLED_TypeANameThenLeave", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+        EXPECT_EQ(storedNamesOf(folder.path()), QStringList{"Quitter"});
+        const QSettings settings(QDir(folder.path()).filePath("UserDefaults.ini"), QSettings::IniFormat);
+        EXPECT_EQ(settings.value(KVCoreDataManager::kUserNameKey).toString(), "Quitter");
+    }
+}
+
+} // namespace
