@@ -4,34 +4,36 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "support/ScopedDataFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The application's own stack is made once per process, so it is walked in a
-// process of its own (the test below), from a store file that cannot be opened
-// to a working records store.
-TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
+// The application's stack met with a store file that cannot be opened: the file is
+// kept aside and a fresh store serves the game. The stack is opened afresh on the
+// test's own data folder, as at start-up.
+TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
 {
-    if (!qEnvironmentVariableIsEmpty("MIRREL_STACK_TEST_DIR"))
-        qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_STACK_TEST_DIR"));
-    QStringList logged;
-    platform::setLogSink([&](const QString& line) { logged.append(line); });
+    LogCapture log;
     const QString folder = AppDelegate::shared().applicationDocumentsDirectory();
     EXPECT_EQ(folder, platform::dataFolder());
     const QString storePath = QDir(folder).filePath("dbDownloads.sqlite");
     const QByteArray garbage("these are not the records you are looking for, yet they are kept\n");
+    // Only the unreadable file is there, as when the game starts on it.
+    KVCoreDataManager::shared().setContext(nullptr);
+    AppDelegate::shared().closeRecordsStore();
+    for (const QString& name : QDir(folder).entryList({"dbDownloads.sqlite*"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name))) << name.toStdString();
     {
         QFile file(storePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(garbage.repeated(200));
     }
+    KVCoreDataManager::reopenShared();
+    const QStringList logged = log.lines();
 
     auto coordinator = AppDelegate::shared().persistentStoreCoordinator();
     const ObjectModel* model = &AppDelegate::shared().managedObjectModel();
@@ -72,25 +74,6 @@ TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
     const auto stored = reader.fetch({"Classico", "cRecorde", false}, &error);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0]->value("cRecorde").toInt(), 77);
-    platform::setLogSink({});
-}
-
-TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
-{
-    QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MIRREL_STACK_TEST_DIR", folder.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=RecordsStackChild.DISABLED_UnreadableStoreIsKeptAside", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    EXPECT_EQ(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::Files).size(), 1);
 }
 
 } // namespace

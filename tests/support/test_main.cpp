@@ -1,9 +1,24 @@
 // Every test program runs inside a QApplication on the offscreen platform, with
 // a private data folder and a silent audio driver, so tests never touch the
-// player's own files or speakers.
+// player's own files or speakers. Each test runs in a fresh game state of its
+// own, so tests pass in any order and all in one process.
+#include "support/FreshGameState.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class FreshStatePerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { m_state = std::make_unique<FreshGameState>(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_state.reset(); }
+
+    std::unique_ptr<FreshGameState> m_state;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,5 +28,6 @@ int main(int argc, char** argv)
     qputenv("MIRREL_DATA_DIR", dataDir.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();
 }
