@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "records/rules/Classico.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -26,8 +27,6 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
-        KVGameViewController::setFadeMilliseconds(0);
         Device::setIdiom(Idiom::Tablet);
         storyboard.registerScreen("KVGameViewController", [] { return new KVGameViewController; });
         storyboard.registerScreen("KVPauseViewController", [] { return new StandInScreen; });
@@ -40,8 +39,6 @@ protected:
         game = static_cast<KVGameViewController*>(storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
         menu->presentViewController(game, false);
     }
-
-    void TearDown() override { KVGameViewController::setFadeMilliseconds(600); }
 
     // Opens the pause screen, sets a flag as its buttons would, and closes it.
     void pauseAndReturn(void (KVGameViewController::*flag)(bool))
@@ -62,6 +59,7 @@ protected:
         mouseClick(field->viewport(), field->mapFromScene(QPointF(top.center.x, top.center.y)));
     }
 
+    const InstantAnimations instant;
     Storyboard storyboard;
     Window window;
     ViewController* menu = nullptr;

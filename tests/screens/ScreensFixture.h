@@ -1,6 +1,6 @@
 #pragma once
 // A window with the main menu on it, made from the game's storyboard, with instant
-// transitions, as the game shows it at start.
+// animations, as the game shows it at start.
 #include "app/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Device.h"
@@ -9,6 +9,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "screens/MainStoryboard.h"
+#include "support/InstantAnimations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -64,7 +65,6 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
         Device::setIdiom(Idiom::Tablet);
         // The player has turned the Game Center sign-in down for this run, so its
         // view does not cover the menu; the screens work the same signed in or not.
@@ -87,5 +87,6 @@ protected:
     }
     ViewController* top() const { return window->topViewController(); }
 
+    const InstantAnimations instant;
     std::unique_ptr<Window> window;
 };

@@ -38,8 +38,6 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        platform::setAdLoadDelayMilliseconds(0);
-        platform::TableView::setScrollAnimationMilliseconds(0);
         KVInterstitialManager::shared().setHasAvailableAds(false);
     }
 

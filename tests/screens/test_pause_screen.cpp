@@ -147,7 +147,6 @@ TEST_F(PauseTest, ASecondClickWhileThePauseScreenFadesOutIsIgnored)
     EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
     EXPECT_FALSE(game->RETURN_TO_MENU());
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
-    ViewController::setTransitionMilliseconds(0);
 }
 
 TEST_F(PauseTest, ResumingBeforeTheFirstStartLeavesTheFieldStillAndRestartStartsAMatch)

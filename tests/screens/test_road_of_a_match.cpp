@@ -39,15 +39,7 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        KVGameViewController::setFadeMilliseconds(0);
-        platform::setAdLoadDelayMilliseconds(0);
-        platform::TableView::setScrollAnimationMilliseconds(0);
         KVInterstitialManager::shared().setHasAvailableAds(false);
-    }
-    void TearDown() override
-    {
-        KVGameViewController::setFadeMilliseconds(600);
-        ScreensTest::TearDown();
     }
 
     KVPegaVaretasView* field() const { return game->pegaVaretasGame(); }
