@@ -109,6 +109,12 @@ TEST_F(GameScreen, StartButtonDealsAndClicksReachTheSticks)
 
     game->onTimer();
     EXPECT_EQ(game->labelTime()->text(), "119");
+
+    // In play the screen's timer is what moves the clock.
+    KVGameViewController::setTimerMovesClock(true);
+    game->timer()->setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_LT(game->TEMPO_RESTANTE(), 119);
 }
 
 TEST_F(GameScreen, PauseBeforeTheFirstStartLeavesTheMatchUnstarted)

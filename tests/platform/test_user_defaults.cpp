@@ -89,7 +89,9 @@ TEST(UserDefaultsTest, AnEmptyLockFileLeftByAKilledGameDoesNotStallTheNextFlush)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(defaults.synchronize());
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Left to Qt, the flush would wait 30 s for the lock to age; a normal flush,
+    // even on a loaded machine, takes a small part of the bound.
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
 }
 

@@ -169,8 +169,7 @@ TEST_F(EndTest, RestartWithNoAdvertisementReadyStartsANewMatch)
     pump();
     EXPECT_EQ(top(), game);
     EXPECT_FALSE(game->GAMEOVER());
-    // The game's clock is real: a second may have ticked since the new match began.
-    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
     EXPECT_EQ(game->SCORE(), 0);
     EXPECT_FALSE(game->RETURN_TO_REFRESH());
     EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 1);

@@ -93,14 +93,12 @@ TEST_F(PauseTest, EachChoiceSetsItsFlagOnTheGameScreenAndCloses)
         case Outcome::Resumed:
             EXPECT_EQ(top(), game);
             EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
-            // The game's clock is real: a second may have ticked since the resume.
-            EXPECT_GE(game->TEMPO_RESTANTE(), timeBefore - 1);
-            EXPECT_LE(game->TEMPO_RESTANTE(), timeBefore);
+            EXPECT_EQ(game->TEMPO_RESTANTE(), timeBefore);
             EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
             break;
         case Outcome::Restarted:
             EXPECT_EQ(top(), game);
-            EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+            EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
             EXPECT_EQ(clicksSince(clicks), 1);
             break;
         case Outcome::BackToMenu:

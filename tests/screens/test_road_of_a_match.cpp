@@ -162,7 +162,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_TRUE(field()->canPlay());
     EXPECT_EQ(field()->arrayBotoes().size(), 71u);
     EXPECT_EQ(game->SCORE(), 0);
-    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
 
     // Pause -> Menu: the match is left without a record and the menu is back.
     const int records = static_cast<int>(store.arrayRecordes().size());
