@@ -2,11 +2,13 @@
 // Every test starts where a first launch starts, whatever ran before it in the
 // same process: an empty data folder, the settings, the records store and the
 // local services' files read afresh from it, no analytics hits queued, nobody
-// signed in to Game Center. Deals are seeded, and the game's one-second clock
+// signed in to Game Center, no advertisement waiting. Deals are seeded, and the game's one-second clock
 // moves only when a test ticks it, so nothing depends on the wall clock or on
 // the system's entropy. test_main.cpp wraps every test in one; a test that needs
 // a second "first launch" of its own may nest another.
 #include "app/AppDelegate.h"
+#include "app/KVGameKitManager.h"
+#include "app/KVInterstitialManager.h"
 #include "app/KVSoundManager.h"
 #include "game/KVGameViewController.h"
 #include "game/rules/KVPegaVaretasBoard.h"
@@ -63,6 +65,8 @@ private:
         KVSoundManager::shared().readSoundStatus();
         platform::AnalyticsClient::sharedInstance().resetForTesting();
         platform::GameCenterLocalPlayer::localPlayer().reload();
+        KVGameKitManager::shared().resetToStart();
+        KVInterstitialManager::shared().setHasAvailableAds(false);
     }
 
     std::unique_ptr<ScopedDataFolder> m_folder;
