@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -134,13 +136,21 @@ TEST_F(PauseTest, ManyTouchesOnTheBackgroundResumeOnceAndTouchesOnControlsAreThe
 TEST_F(PauseTest, ASecondClickWhileThePauseScreenFadesOutIsIgnored)
 {
     pauseAMatch();
-    ViewController::setTransitionMilliseconds(80);
+    // A fade far too long to end by itself: the test ends it, after the clicks.
+    ViewController::setTransitionMilliseconds(60000);
     resetAnalytics();
     const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+    QPointer<KVPauseViewController> fading(pause);
     pressOn(pause);
     pressOn(pause);
     QTest::mouseClick(pause->menuButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == game; }, 2000));
+    QApplication::processEvents();
+    ASSERT_TRUE(fading);
+    const auto fades = fading->findChildren<QPropertyAnimation*>();
+    ASSERT_EQ(fades.size(), 1);
+    fades.first()->setCurrentTime(fades.first()->duration());
+    QApplication::processEvents();
+    EXPECT_EQ(top(), game);
     EXPECT_EQ(analyticsHits(), (QStringList{"event Pause Menu/Pause/Background", "screen Game Screen"}));
     EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
     EXPECT_FALSE(game->RETURN_TO_MENU());
