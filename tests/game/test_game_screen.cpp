@@ -240,7 +240,8 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
 
 TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
 {
-    KVGameViewController::setFadeMilliseconds(600);
+    // A fade far too long to end by itself while the test runs.
+    KVGameViewController::setFadeMilliseconds(60000);
     game->btnStartTouched();
     for (int i = 0; i < 120; ++i)
         game->onTimer();
