@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("SDL_AUDIODRIVER", "dummy");
+    // A shell that starts a program in the background hands it Ctrl-C ignored; the
+    // game is started from a desktop or a terminal with both signals at their defaults,
+    // and the tests of who handles them need that start.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     QTemporaryDir dataDir;
     qputenv("MIRREL_DATA_DIR", dataDir.path().toUtf8());
     QApplication app(argc, argv);
