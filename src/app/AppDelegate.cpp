@@ -77,3 +77,9 @@ QString AppDelegate::applicationDocumentsDirectory() const
 {
     return platform::dataFolder();
 }
+
+void AppDelegate::closeRecordsStore()
+{
+    m_managedObjectContext.reset();
+    m_persistentStoreCoordinator.reset();
+}

@@ -50,6 +50,9 @@ public:
     const ObjectModel& managedObjectModel();
     // The folder that holds the records store (the game's data folder).
     QString applicationDocumentsDirectory() const;
+    // Lets go of the context and the store file; the next request opens the store
+    // in the data folder as it is then (a test that starts on a fresh data folder).
+    void closeRecordsStore();
 
 private:
     AppDelegate();

@@ -77,3 +77,10 @@ void KVGameKitManager::setLastError(const std::optional<platform::GameCenterErro
         pairs.append(QStringLiteral("%1 = %2;").arg(it.key(), it.value().toString()));
     platform::log(platform::lcGameCenter(), QStringLiteral("GameKitHelper ERROR: {%1}").arg(pairs.join(QLatin1Char(' '))));
 }
+
+void KVGameKitManager::resetToStart()
+{
+    m_gameCenterEnabled = false;
+    m_leaderboardIdentifier.clear();
+    m_lastError.reset();
+}

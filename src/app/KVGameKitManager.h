@@ -31,6 +31,10 @@ public:
     bool gameCenterEnabled() const { return m_gameCenterEnabled; }
     QString leaderboardIdentifier() const { return m_leaderboardIdentifier; }
 
+    // Back to how the manager starts in a new process: not enabled, no identifier,
+    // no error (a test that starts on a fresh data folder).
+    void resetToStart();
+
     void setLastError(const std::optional<platform::GameCenterError>& error);
     const std::optional<platform::GameCenterError>& lastError() const { return m_lastError; }
 

@@ -47,6 +47,11 @@ KVSoundManager::KVSoundManager(std::shared_ptr<UserDefaults> defaults)
     : m_defaults(std::move(defaults))
 {
     observeVolumeNotification();
+    readSoundStatus();
+}
+
+void KVSoundManager::readSoundStatus()
+{
     if (m_defaults->boolForKey(kSoundCheckKey)) {
         m_soundStatus = m_defaults->boolForKey(kSoundStatusKey);
     } else {

@@ -47,6 +47,10 @@ public:
     Player returnPlayerVaretas();
     Player returnPlayerErro();
 
+    // Takes the switch from the settings, or on the first run turns sound on and
+    // stores that; done on construction, and again when the settings file changes
+    // (a test that starts on a fresh data folder).
+    void readSoundStatus();
     // Applies the switch to every player there is; the handler of "notificationUpdateVolume".
     void updateSoundStatus();
     bool getSoundStatus() const;

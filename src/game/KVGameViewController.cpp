@@ -32,6 +32,7 @@
 namespace {
 
 int fadeMs = 600;
+bool timerTicks = true;
 
 qreal risePoints()
 {
@@ -42,6 +43,8 @@ qreal risePoints()
 
 int KVGameViewController::fadeMilliseconds() { return fadeMs; }
 void KVGameViewController::setFadeMilliseconds(int ms) { fadeMs = ms; }
+bool KVGameViewController::timerMovesClock() { return timerTicks; }
+void KVGameViewController::setTimerMovesClock(bool moves) { timerTicks = moves; }
 
 KVGameViewController::KVGameViewController(QWidget* parent)
     : KVViewController(parent)
@@ -107,7 +110,10 @@ void KVGameViewController::viewDidLoad()
     // The tables of points and penalties were made with the rules.
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (timerTicks)
+            onTimer();
+    });
     m_timer->start();
     zerarContadores();
 }

@@ -82,6 +82,11 @@ public:
     // How long the field fades at the end of a match (tests shorten it).
     static int fadeMilliseconds();
     static void setFadeMilliseconds(int ms);
+    // Whether the timer's seconds reach the match. Tests turn this off and move the
+    // clock with onTimer() alone, so a slow machine never adds a second; the timer
+    // itself still starts and stops as in play.
+    static bool timerMovesClock();
+    static void setTimerMovesClock(bool moves);
 
 protected:
     void viewDidLoad() override;

@@ -47,6 +47,12 @@ std::shared_ptr<IniUserDefaults> IniUserDefaults::standardUserDefaults()
     return defaults;
 }
 
+void IniUserDefaults::reopenStandardUserDefaults()
+{
+    IniUserDefaults fresh(dataPath(QStringLiteral("UserDefaults.ini")));
+    standardUserDefaults()->m_settings = std::move(fresh.m_settings);
+}
+
 bool IniUserDefaults::boolForKey(const QString& key) const
 {
     const QVariant value = m_settings->value(key);

@@ -14,6 +14,10 @@ public:
 
     // The game's settings: "UserDefaults.ini" in the data folder.
     static std::shared_ptr<IniUserDefaults> standardUserDefaults();
+    // Points the game's settings at "UserDefaults.ini" of the data folder as it is now.
+    // The object stays the same, so everyone who holds it reads the new file (a test
+    // that starts on a fresh data folder).
+    static void reopenStandardUserDefaults();
 
     bool boolForKey(const QString& key) const override;
     QVariant valueForKey(const QString& key) const override;

@@ -25,6 +25,11 @@ TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent)
 
 TableView::~TableView() = default;
 
+int TableView::scrollAnimationMilliseconds()
+{
+    return scrollAnimationMs;
+}
+
 void TableView::setScrollAnimationMilliseconds(int ms)
 {
     scrollAnimationMs = std::max(0, ms);

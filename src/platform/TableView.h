@@ -91,6 +91,7 @@ public:
     int contentOffset() const;
 
     // How long an animated scroll takes (0: at once).
+    static int scrollAnimationMilliseconds();
     static void setScrollAnimationMilliseconds(int ms);
 
 protected:

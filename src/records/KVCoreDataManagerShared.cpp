@@ -5,12 +5,27 @@
 #include "platform/ManagedObjectContext.h"
 #include "records/rules/KVCoreDataManager.h"
 
+namespace {
+
+KVCoreDataManager makeStore()
+{
+    return KVCoreDataManager(AppDelegate::shared().managedObjectContext(),
+                             platform::IniUserDefaults::standardUserDefaults(),
+                             KVCoreDataManager::Environment{[](const char* text) { return platform::localized(text); },
+                                                            [] { return QDateTime::currentDateTimeUtc(); },
+                                                            [](const QString& line) { platform::log(platform::lcStore(), line); }});
+}
+
+} // namespace
+
 KVCoreDataManager& KVCoreDataManager::shared()
 {
-    static KVCoreDataManager store(AppDelegate::shared().managedObjectContext(),
-                                   platform::IniUserDefaults::standardUserDefaults(),
-                                   Environment{[](const char* text) { return platform::localized(text); },
-                                               [] { return QDateTime::currentDateTimeUtc(); },
-                                               [](const QString& line) { platform::log(platform::lcStore(), line); }});
+    static KVCoreDataManager store = makeStore();
     return store;
+}
+
+void KVCoreDataManager::reopenShared()
+{
+    AppDelegate::shared().closeRecordsStore();
+    shared() = makeStore();
 }

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,14 +42,13 @@ class Advertisements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
-        platform::setAdLoadDelayMilliseconds(0);
         window.resize(768, 1024);
         endScreen = new ViewController;
         window.setRootViewController(endScreen);
     }
     void TearDown() override { Device::setIdiom(Idiom::Tablet); }
 
+    const InstantAnimations instant;
     Window window;
     ViewController* endScreen = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/GameCenter.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,6 @@ class GameCenter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
         QFile::remove(platform::dataPath("GameCenter.json"));
         GameCenterLocalPlayer::localPlayer().reload();
         window.resize(768, 1024);
@@ -52,6 +52,7 @@ protected:
         pump();
     }
 
+    const InstantAnimations instant;
     Window window;
     ViewController* menu = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "screens/KVEndViewController.h"
 #include "screens/KVTextFieldRound.h"
 #include "screens/MainStoryboard.h"
+#include "support/FreshGameState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,7 @@ constexpr int32_t kScore = 4321;
 TEST(QuitChild, DISABLED_TypeANameThenLeave)
 {
     qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
+    FreshGameState::reopenEverything();
     const QString how = qEnvironmentVariable("MIRREL_QUIT_HOW");
     ViewController::setTransitionMilliseconds(0);
 

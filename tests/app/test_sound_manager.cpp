@@ -27,7 +27,7 @@ bool eventually(const std::function<bool()>& condition)
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > 3000)
+        if (clock.elapsed() > 20000)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,3 +1,5 @@
+#include "app/KVBannerView.h"
+#include "app/KVSoundManager.h"
 #include "game/KVFrameView.h"
 #include "game/KVGameViewController.h"
 #include "game/KVGlowLabel.h"
@@ -9,15 +11,31 @@
 #include "platform/Window.h"
 #include "records/rules/Classico.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "platform/AdNetwork.h"
+#include "support/AnalyticsHits.h"
+#include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
+#include <QGraphicsScene>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The points of a stick taken, by colour.
+constexpr std::array<int32_t, 5> kPoints{100, 70, 50, 30, 10};
+
+// How often the sound manager has played the effect since `before` (its pool counter goes round 0..4).
+int playsSince(KVSoundManager::Pool pool, int before)
+{
+    const int now = KVSoundManager::shared().playCounter(pool);
+    return (now - before + KVSoundManager::kPlayersPerPool) % KVSoundManager::kPlayersPerPool;
+}
 
 // The pause and end screens as far as the game screen sees them.
 class StandInScreen : public ViewController {};
@@ -26,9 +44,8 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
-        KVGameViewController::setFadeMilliseconds(0);
         Device::setIdiom(Idiom::Tablet);
+        resetAnalytics();
         storyboard.registerScreen("KVGameViewController", [] { return new KVGameViewController; });
         storyboard.registerScreen("KVPauseViewController", [] { return new StandInScreen; });
         storyboard.registerScreen("KVEndViewController", [] { return new StandInScreen; });
@@ -40,8 +57,6 @@ protected:
         game = static_cast<KVGameViewController*>(storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
         menu->presentViewController(game, false);
     }
-
-    void TearDown() override { KVGameViewController::setFadeMilliseconds(600); }
 
     // Opens the pause screen, sets a flag as its buttons would, and closes it.
     void pauseAndReturn(void (KVGameViewController::*flag)(bool))
@@ -59,7 +74,8 @@ protected:
     // faded out; answers the record made of it.
     ClassicoPtr leaveDuringTheEndFade(void (KVGameViewController::*flag)(bool))
     {
-        KVGameViewController::setFadeMilliseconds(600);
+        // A fade far too long to end by itself while the test runs.
+        KVGameViewController::setFadeMilliseconds(60000);
         game->btnStartTouched();
         for (int i = 0; i < 120; ++i)
             game->onTimer();
@@ -71,13 +87,18 @@ protected:
         return record;
     }
 
-    void clickTopmostStick()
+    // Takes the topmost stick, which always comes away, and answers it.
+    KVStick clickTopmostStick()
     {
         KVPegaVaretasView* field = game->pegaVaretasGame();
         const KVStick top = field->arrayBotoes().back();
         mouseClick(field->viewport(), field->mapFromScene(QPointF(top.center.x, top.center.y)));
+        return top;
     }
 
+    int banners() const { return game->bannerView()->bannerView()->requestCount(); }
+
+    const InstantAnimations instant;
     Storyboard storyboard;
     Window window;
     ViewController* menu = nullptr;
@@ -127,6 +148,12 @@ TEST_F(GameScreen, StartButtonDealsAndClicksReachTheSticks)
 
     game->onTimer();
     EXPECT_EQ(game->labelTime()->text(), "119");
+
+    // In play the screen's timer is what moves the clock.
+    KVGameViewController::setTimerMovesClock(true);
+    game->timer()->setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_LT(game->TEMPO_RESTANTE(), 119);
 }
 
 TEST_F(GameScreen, PauseBeforeTheFirstStartLeavesTheMatchUnstarted)
@@ -303,6 +330,138 @@ TEST_F(GameScreen, RestartDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
     EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
     EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+}
+
+// Picks make a score; when the clock runs out that score, not another, becomes
+// the record and the value of the end event.
+TEST_F(GameScreen, AMatchWithPicksEndsWithItsScoreRecordedAndSent)
+{
+    game->btnStartTouched();
+    int32_t expected = 0;
+    for (int pick = 0; pick < 3; ++pick)
+        expected += kPoints[static_cast<size_t>(clickTopmostStick().colour)];
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(game->SCORE(), expected);
+    while (!game->GAMEOVER())
+        game->onTimer();
+    QCoreApplication::processEvents();
+    ASSERT_NE(game->presentedViewController(), nullptr);
+
+    const ClassicoPtr& record = KVCoreDataManager::shared().currentClassico();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cRecorde(), expected);
+    EXPECT_EQ(game->labelScore()->text(), QString::number(expected));
+    EXPECT_EQ(analyticsHits().filter("End Game"), QStringList{QStringLiteral("event Game/End Game//%1").arg(expected)});
+}
+
+// What the screen itself says and plays: a screen view and a new banner on every
+// appearance, a click and an event for Pause, and nothing of its own for Start.
+TEST_F(GameScreen, ItsOwnWordsSoundsAndBanners)
+{
+    EXPECT_EQ(analyticsHits(), QStringList{"screen Game Screen"});
+    EXPECT_EQ(banners(), 1);
+
+    // A screen laid over the game and closed again with one of the return flags set.
+    auto backWith = [this](void (KVGameViewController::*flag)(bool)) {
+        return [this, flag] {
+            game->presentViewController(new StandInScreen, false);
+            if (flag)
+                (game->*flag)(true);
+            game->presentedViewController()->dismissViewControllerAnimated(false);
+            QCoreApplication::processEvents();
+        };
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int clicks;
+        int starts;
+        QStringList hits;
+        int newBanners;
+    } steps[] = {
+        {"start button", [this] { game->btnStart()->click(); }, 0, 1, {"event Game/Start Game/"}, 0},
+        {"pause button", [this] { game->btnPause()->click(); }, 1, 0, {"event Game Menu/Pause/"}, 0},
+        {"back from the pause screen", [this] { game->presentedViewController()->dismissViewControllerAnimated(false); },
+         0, 0, {"screen Game Screen"}, 1},
+        {"back with no flag", backWith(nullptr), 0, 0, {"screen Game Screen"}, 1},
+        {"back to continue", backWith(&KVGameViewController::setRETURN_TO_CONTINUE), 1, 0, {"screen Game Screen"}, 1},
+        {"back to a new match", backWith(&KVGameViewController::setRETURN_TO_REFRESH), 0, 1,
+         {"screen Game Screen", "event Game/Start Game/"}, 1},
+        {"back to the menu", backWith(&KVGameViewController::setRETURN_TO_MENU), 0, 0, {"screen Game Screen"}, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        resetAnalytics();
+        const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+        const int starts = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Start);
+        const int bannersBefore = banners();
+        s.act();
+        EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), s.clicks);
+        EXPECT_EQ(playsSince(KVSoundManager::Pool::Start, starts), s.starts);
+        EXPECT_EQ(analyticsHits(), s.hits);
+        EXPECT_EQ(banners() - bannersBefore, s.newBanners);
+    }
+    EXPECT_EQ(window.topViewController(), menu);
+}
+
+// The field fades out linearly over the game's own length; the board is cleared,
+// the record made and the end screen opened only once the fade is over.
+TEST_F(GameScreen, TheEndFadeIsLinearOverItsLengthAndTheEndScreenFollowsIt)
+{
+    KVGameViewController::setFadeMilliseconds(instant.before().fade);
+    KVPegaVaretasView* field = game->pegaVaretasGame();
+    game->btnStartTouched();
+    while (!game->GAMEOVER())
+        game->onTimer();
+
+    QPropertyAnimation* fade = nullptr;
+    for (QPropertyAnimation* a : field->findChildren<QPropertyAnimation*>())
+        if (a->propertyName() == "alpha")
+            fade = a;
+    ASSERT_NE(fade, nullptr);
+    fade->pause();  // moved by hand below, never by the wall clock
+    EXPECT_EQ(fade->duration(), 600);
+    EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::Linear);
+    const struct {
+        int at;
+        qreal alpha;
+    } points[] = {{0, 1.0}, {150, 0.75}, {300, 0.5}, {450, 0.25}};
+    for (const auto& p : points) {
+        fade->setCurrentTime(p.at);
+        EXPECT_DOUBLE_EQ(field->alpha(), p.alpha) << p.at << " ms";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(game->presentedViewController(), nullptr);
+    EXPECT_FALSE(field->arrayBotoes().empty());
+
+    fade->resume();
+    fade->setCurrentTime(fade->duration());
+    QCoreApplication::processEvents();
+    EXPECT_NE(game->presentedViewController(), nullptr);
+    EXPECT_TRUE(field->arrayBotoes().empty());
+    EXPECT_EQ(field->alpha(), 1.0);
+    EXPECT_TRUE(KVCoreDataManager::shared().currentClassico());
+}
+
+// Each floating label lies above every stick, the newest above the older ones.
+TEST_F(GameScreen, FloatingLabelsLieAboveTheSticksNewestOnTop)
+{
+    KVPegaVaretasView* field = game->pegaVaretasGame();
+    game->btnStartTouched();
+    const KVStick first = clickTopmostStick();
+    const KVStick second = clickTopmostStick();
+    ASSERT_NE(first.center.x, second.center.x);
+
+    // The field's items bottom to top: their stacking order, z-values included.
+    const QList<QGraphicsItem*> stacked = field->tableItems();
+    ASSERT_EQ(stacked.size(), 71);
+    for (int i = 0; i < 69; ++i)
+        EXPECT_TRUE(qobject_cast<KVStickItem*>(stacked[i]->toGraphicsObject())) << "item " << i << " is a stick";
+    auto* older = qobject_cast<KVGlowLabel*>(stacked[69]->toGraphicsObject());
+    auto* newest = qobject_cast<KVGlowLabel*>(stacked[70]->toGraphicsObject());
+    ASSERT_TRUE(newest && older) << "the two labels are the two topmost items";
+    EXPECT_EQ(newest->pos().x(), second.center.x);
+    EXPECT_EQ(older->pos().x(), first.center.x);
 }
 
 } // namespace

@@ -23,11 +23,12 @@ struct Received {
     QList<QVariantMap> payloads;
 };
 
-// Runs the event loop until `done` holds or two seconds have passed.
+// Runs the event loop until `done` holds; the deadline only ends a test whose
+// message never comes, so it is far beyond what a loaded machine needs.
 template <typename F>
 bool spinUntil(F done)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(20000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();

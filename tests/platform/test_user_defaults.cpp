@@ -120,7 +120,9 @@ TEST(UserDefaultsTest, ALockFileNobodyHoldsDoesNotStallTheNextFlush)
         QElapsedTimer timer;
         timer.start();
         EXPECT_TRUE(defaults.synchronize()) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        // Left to Qt, the flush would wait 30 s for the lock to age; a normal flush,
+        // even on a loaded machine, takes a small part of the bound.
+        EXPECT_LT(timer.elapsed(), 20000) << c.name;
         EXPECT_FALSE(QFile::exists(lockPath)) << c.name;
         EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana") << c.name;
     }

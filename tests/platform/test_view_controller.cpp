@@ -1,5 +1,6 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "support/InstantAnimations.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ private:
 
 TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
 {
-    ViewController::setTransitionMilliseconds(0);
+    const InstantAnimations instant;
     QStringList log;
     Window window;
     window.resize(320, 568);

@@ -6,6 +6,7 @@
 #include "records/KVTableRankingDelegate.h"
 #include "records/KVTableRankingView.h"
 #include "records/rules/KVCoreDataManager.h"
+#include "support/InstantAnimations.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -27,7 +28,6 @@ class RankingTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
         Device::setIdiom(Idiom::Phone);
         store().setArrayRecordes({});
         store().setCurrentClassico(nullptr);
@@ -39,6 +39,7 @@ protected:
         Device::setIdiom(Idiom::Tablet);
     }
     static KVCoreDataManager& store() { return KVCoreDataManager::shared(); }
+    const InstantAnimations instant;
 
     static ClassicoPtr record(const QString& name, int32_t score, const QDateTime& date = stamp())
     {

@@ -5,6 +5,7 @@
 #include "platform/PersistentStoreCoordinator.h"
 #include "records/rules/KVCoreDataManager.h"
 #include "records/rules/ManagedObject.h"
+#include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,24 +16,28 @@
 
 namespace {
 
-// The application's own stack is made once per process, so it is walked in a
-// process of its own (the test below), from a store file that cannot be opened
-// to a working records store.
-TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
+// The application's stack met with a store file that cannot be opened: the file is
+// kept aside and a fresh store serves the game. The stack is opened afresh on the
+// test's own data folder, as at start-up.
+TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
 {
-    if (!qEnvironmentVariableIsEmpty("MIRREL_STACK_TEST_DIR"))
-        qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_STACK_TEST_DIR"));
-    QStringList logged;
-    platform::setLogSink([&](const QString& line) { logged.append(line); });
+    LogCapture log;
     const QString folder = AppDelegate::shared().applicationDocumentsDirectory();
     EXPECT_EQ(folder, platform::dataFolder());
     const QString storePath = QDir(folder).filePath("dbDownloads.sqlite");
     const QByteArray garbage("these are not the records you are looking for, yet they are kept\n");
+    // Only the unreadable file is there, as when the game starts on it.
+    KVCoreDataManager::shared().setContext(nullptr);
+    AppDelegate::shared().closeRecordsStore();
+    for (const QString& name : QDir(folder).entryList({"dbDownloads.sqlite*"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name))) << name.toStdString();
     {
         QFile file(storePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(garbage.repeated(200));
     }
+    KVCoreDataManager::reopenShared();
+    const QStringList logged = log.lines();
 
     auto coordinator = AppDelegate::shared().persistentStoreCoordinator();
     const ObjectModel* model = &AppDelegate::shared().managedObjectModel();
@@ -73,10 +78,9 @@ TEST(RecordsStackChild, DISABLED_UnreadableStoreIsKeptAside)
     const auto stored = reader.fetch({"Classico", "cRecorde", false}, &error);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0]->value("cRecorde").toInt(), 77);
-    platform::setLogSink({});
 }
 
-// Runs one of the child tests above in a process of its own, over `folder`,
+// Runs one of the child tests below in a process of its own, over `folder`,
 // with `expect` for the child to check, and fails unless it passes.
 void runChild(const char* childTest, const QString& folder, const QString& expect = {})
 {
@@ -95,13 +99,6 @@ void runChild(const char* childTest, const QString& folder, const QString& expec
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-TEST(RecordsStack, UnreadableStoreIsKeptAsideAndAFreshStoreServesTheGame)
-{
-    QTemporaryDir folder;
-    runChild("DISABLED_UnreadableStoreIsKeptAside", folder.path());
-    EXPECT_EQ(QDir(folder.path()).entryList({"dbDownloads.sqlite.damaged-*"}, QDir::Files).size(), 1);
-}
-
 // One launch of the game's stack in a folder that the parent test prepared.
 // MIRREL_STACK_EXPECT says what this launch must find: "blocked" (the store
 // cannot be opened; nothing is kept and nothing is moved) or the number of
@@ -111,6 +108,7 @@ TEST(RecordsStackChild, DISABLED_LaunchOverAPreparedStore)
     qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_STACK_TEST_DIR"));
     QStringList logged;
     platform::setLogSink([&](const QString& line) { logged.append(line); });
+    KVCoreDataManager::reopenShared();
     const QString expect = qEnvironmentVariable("MIRREL_STACK_EXPECT");
 
     KVCoreDataManager& store = KVCoreDataManager::shared();

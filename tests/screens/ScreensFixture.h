@@ -1,18 +1,17 @@
 #pragma once
 // A window with the main menu on it, made from the game's storyboard, with instant
-// transitions, as the game shows it at start.
-#include "app/KVGoogleAnalytics.h"
-#include "platform/AnalyticsClient.h"
+// animations, as the game shows it at start.
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "screens/MainStoryboard.h"
+#include "support/AnalyticsHits.h"
+#include "support/InstantAnimations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QJsonObject>
 #include <QStringList>
 #include <QObject>
 #include <QUrl>
@@ -38,33 +37,10 @@ public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-// What the screens have sent to analytics since the last reset, one line a hit:
-// "screen Main Screen" or "event Main Menu/Play/label".
-inline QStringList analyticsHits()
-{
-    QStringList out;
-    for (const QJsonObject& hit : platform::AnalyticsClient::sharedInstance().queuedHits()) {
-        if (hit.value("hitType").toString() == QLatin1String("screenview"))
-            out << QStringLiteral("screen ") + hit.value(platform::AnalyticsTracker::ScreenNameField).toString();
-        else
-            out << QStringLiteral("event %1/%2/%3")
-                       .arg(hit.value("category").toString(), hit.value("action").toString(),
-                            hit.value("label").toString());
-    }
-    return out;
-}
-
-inline void resetAnalytics()
-{
-    platform::AnalyticsClient::sharedInstance().resetForTesting();
-    KVGoogleAnalytics::ga_inicializeWithTrackingId(QStringLiteral("tests"));
-}
-
 class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
         Device::setIdiom(Idiom::Tablet);
         // The player has turned the Game Center sign-in down for this run, so its
         // view does not cover the menu; the screens work the same signed in or not.
@@ -87,5 +63,6 @@ protected:
     }
     ViewController* top() const { return window->topViewController(); }
 
+    const InstantAnimations instant;
     std::unique_ptr<Window> window;
 };

@@ -197,7 +197,6 @@ TEST_F(ScreensTest, PauseSendsOneEventPerChoiceLabelledByHowTheMatchWasResumed)
 
 TEST_F(ScreensTest, EndScreenSendsItsScreenOnlyOnItsFirstAppearance)
 {
-    platform::setAdLoadDelayMilliseconds(0);
     auto* menu = qobject_cast<KVMainViewController*>(startGame());
     menu->btnPlay()->click();
     auto* game = qobject_cast<KVGameViewController*>(top());

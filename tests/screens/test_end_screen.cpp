@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/KVBannerView.h"
+#include "app/KVGameKitManager.h"
 #include "app/KVInterstitialManager.h"
 #include "app/KVSoundManager.h"
 #include "game/KVGameViewController.h"
@@ -13,6 +14,7 @@
 #include "screens/KVEndViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVTextFieldRound.h"
+#include "support/FreshGameState.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,8 +41,6 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        platform::setAdLoadDelayMilliseconds(0);
-        platform::TableView::setScrollAnimationMilliseconds(0);
         KVInterstitialManager::shared().setHasAvailableAds(false);
     }
 
@@ -148,6 +148,42 @@ TEST_F(EndTest, TypingAfterAClickOnTheRankingReplacesThePlaceholder)
     }
 }
 
+// The score goes to the Game Center leaderboard while the player is signed in,
+// whether or not it entered the ranking, once per end screen; with nobody signed
+// in it goes nowhere.
+TEST_F(EndTest, ReportsTheScoreToGameCenterWhileThePlayerIsSignedIn)
+{
+    const struct {
+        const char* name;
+        bool signedIn;
+        int32_t score;
+        QList<int64_t> reported;
+    } cases[] = {
+        {"a record, signed in", true, 70, {70}},
+        {"no place in the ranking, signed in", true, 0, {0}},
+        {"a record, nobody signed in", false, 70, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FreshGameState fresh;
+        platform::GameCenterLocalPlayer& player = platform::GameCenterLocalPlayer::localPlayer();
+        if (c.signedIn)
+            player.signIn(QStringLiteral("Ana"));
+        else
+            player.cancelSignIn();
+        endAMatch(c.score, QStringLiteral("Ana"));
+        ASSERT_EQ(KVGameKitManager::shared().gameCenterEnabled(), c.signedIn);
+        // The end screen comes into view again when an advertisement over it closes.
+        end->presentViewController(new ViewController, false);
+        end->presentedViewController()->dismissViewControllerAnimated(false);
+        pump();
+        QList<int64_t> reported;
+        for (const platform::LeaderboardEntry& entry : platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
+            reported.append(entry.value);
+        EXPECT_EQ(reported, c.reported);
+    }
+}
+
 TEST_F(EndTest, ANewRecordWithAStoredNameDoesNotAskAgain)
 {
     endAMatch(987655, QStringLiteral("Caio"));
@@ -199,8 +235,7 @@ TEST_F(EndTest, RestartWithNoAdvertisementReadyStartsANewMatch)
     pump();
     EXPECT_EQ(top(), game);
     EXPECT_FALSE(game->GAMEOVER());
-    // The game's clock is real: a second may have ticked since the new match began.
-    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
     EXPECT_EQ(game->SCORE(), 0);
     EXPECT_FALSE(game->RETURN_TO_REFRESH());
     EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 1);

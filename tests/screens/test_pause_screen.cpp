@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -93,14 +95,12 @@ TEST_F(PauseTest, EachChoiceSetsItsFlagOnTheGameScreenAndCloses)
         case Outcome::Resumed:
             EXPECT_EQ(top(), game);
             EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
-            // The game's clock is real: a second may have ticked since the resume.
-            EXPECT_GE(game->TEMPO_RESTANTE(), timeBefore - 1);
-            EXPECT_LE(game->TEMPO_RESTANTE(), timeBefore);
+            EXPECT_EQ(game->TEMPO_RESTANTE(), timeBefore);
             EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
             break;
         case Outcome::Restarted:
             EXPECT_EQ(top(), game);
-            EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+            EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
             EXPECT_EQ(clicksSince(clicks), 1);
             break;
         case Outcome::BackToMenu:
@@ -136,18 +136,25 @@ TEST_F(PauseTest, ManyTouchesOnTheBackgroundResumeOnceAndTouchesOnControlsAreThe
 TEST_F(PauseTest, ASecondClickWhileThePauseScreenFadesOutIsIgnored)
 {
     pauseAMatch();
-    ViewController::setTransitionMilliseconds(80);
+    // A fade far too long to end by itself: the test ends it, after the clicks.
+    ViewController::setTransitionMilliseconds(60000);
     resetAnalytics();
     const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+    QPointer<KVPauseViewController> fading(pause);
     pressOn(pause);
     pressOn(pause);
     QTest::mouseClick(pause->menuButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == game; }, 2000));
+    QApplication::processEvents();
+    ASSERT_TRUE(fading);
+    const auto fades = fading->findChildren<QPropertyAnimation*>();
+    ASSERT_EQ(fades.size(), 1);
+    fades.first()->setCurrentTime(fades.first()->duration());
+    QApplication::processEvents();
+    EXPECT_EQ(top(), game);
     EXPECT_EQ(analyticsHits(), (QStringList{"event Pause Menu/Pause/Background", "screen Game Screen"}));
     EXPECT_EQ(clicksSince(clicks), 2) << "the pause screen's click and the game screen's";
     EXPECT_FALSE(game->RETURN_TO_MENU());
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
-    ViewController::setTransitionMilliseconds(0);
 }
 
 TEST_F(PauseTest, ResumingBeforeTheFirstStartLeavesTheFieldStillAndRestartStartsAMatch)

@@ -73,15 +73,7 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        KVGameViewController::setFadeMilliseconds(0);
-        platform::setAdLoadDelayMilliseconds(0);
-        platform::TableView::setScrollAnimationMilliseconds(0);
         KVInterstitialManager::shared().setHasAvailableAds(false);
-    }
-    void TearDown() override
-    {
-        KVGameViewController::setFadeMilliseconds(600);
-        ScreensTest::TearDown();
     }
 
     KVPegaVaretasView* field() const { return game->pegaVaretasGame(); }
@@ -204,7 +196,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_TRUE(field()->canPlay());
     EXPECT_EQ(field()->arrayBotoes().size(), 71u);
     EXPECT_EQ(game->SCORE(), 0);
-    EXPECT_GE(game->TEMPO_RESTANTE(), 119);
+    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
 
     // Pause -> Menu: the match is left without a record and the menu is back.
     const int records = static_cast<int>(store.arrayRecordes().size());

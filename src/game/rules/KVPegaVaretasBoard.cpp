@@ -12,9 +12,11 @@ namespace {
 // The double nearest to pi, as the game has always used it.
 constexpr double kPi = 3.141592653589793;
 
+std::optional<uint32_t> newBoardSeed;
+
 KVPegaVaretasBoard::RandomSource defaultRandom()
 {
-    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    auto engine = std::make_shared<std::mt19937>(newBoardSeed ? *newBoardSeed : std::random_device{}());
     return [engine] { return static_cast<uint32_t>((*engine)()); };
 }
 
@@ -96,6 +98,16 @@ bool segmentsCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
 }
 
 } // namespace
+
+void KVPegaVaretasBoard::setSeedForNewBoards(std::optional<uint32_t> seed)
+{
+    newBoardSeed = seed;
+}
+
+std::optional<uint32_t> KVPegaVaretasBoard::seedForNewBoards()
+{
+    return newBoardSeed;
+}
 
 KVPegaVaretasBoard::KVPegaVaretasBoard()
     : m_random(defaultRandom())

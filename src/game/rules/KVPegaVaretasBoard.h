@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     void setFrameSource(FrameSource source) { m_frame = std::move(source); }
     void setIdiomSource(IdiomSource source) { m_isPhone = std::move(source); }
     void setFieldSide(KVStickFieldSide* side) { m_side = side; }
+    // With a seed, every board made afterwards deals from a generator started with
+    // it, so a run of deals can be played again (tests); without, each board is
+    // seeded from the system's entropy.
+    static void setSeedForNewBoards(std::optional<uint32_t> seed);
+    static std::optional<uint32_t> seedForNewBoards();
 
     bool corDisponivel(int32_t colour) const;
     void criarNovaPartida();

@@ -34,6 +34,9 @@ public:
 
     // The game's one store, on the application's context and standard settings.
     static KVCoreDataManager& shared();
+    // Sets the one store up again, as at start-up, on the application's context and
+    // standard settings as they are now (a test that starts on a fresh data folder).
+    static void reopenShared();
 
     void loadAllRecordes();
     void newClassicoWithScore(int32_t score);
