@@ -1,12 +1,14 @@
 #include "app/KVBannerView.h"
 
 #include "app/KVGoogleAnalytics.h"
+#include "app/KVHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
 
 KVBannerView::KVBannerView(QWidget* parent)
     : QWidget(parent)
 {
+    installHouseAds();
     // Clear: whatever lies behind shows around the banner.
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);

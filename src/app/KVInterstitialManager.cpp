@@ -2,6 +2,7 @@
 
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
+#include "app/KVHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 
@@ -11,7 +12,10 @@ KVInterstitialManager& KVInterstitialManager::shared()
     return *manager;
 }
 
-KVInterstitialManager::KVInterstitialManager() = default;
+KVInterstitialManager::KVInterstitialManager()
+{
+    installHouseAds();
+}
 KVInterstitialManager::~KVInterstitialManager() = default;
 
 void KVInterstitialManager::setInterstitial(std::unique_ptr<platform::AdInterstitial> interstitial)

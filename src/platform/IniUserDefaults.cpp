@@ -35,8 +35,9 @@ IniUserDefaults::IniUserDefaults(const QString& path)
     : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
     removeUnheldLock(path);
-    // The file is parsed on first access; only then does its status tell.
-    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
+    // The file is parsed on first access; only then does its status tell. Any
+    // read will do: listing the keys asks for none of the game's own.
+    m_settings->allKeys();
     if (m_settings->status() != QSettings::FormatError)
         return;
     m_settings.reset();
@@ -47,7 +48,7 @@ IniUserDefaults::IniUserDefaults(const QString& path)
     else
         log(QStringLiteral("The settings file %1 cannot be read; starting afresh").arg(path));
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->contains(QStringLiteral("galdrent.Mirrel.UserCheck"));
+    m_settings->allKeys();
     if (m_settings->status() == QSettings::FormatError)
         m_settings->clear(); // could not be moved: read nothing from it, rewrite on the next flush
 }
