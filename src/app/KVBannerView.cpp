@@ -2,6 +2,7 @@
 
 #include "app/KVAnalyticsWords.h"
 #include "app/KVGoogleAnalytics.h"
+#include "app/KVHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
 
@@ -17,6 +18,7 @@ QSize scaledBannerSize()
 KVBannerView::KVBannerView(QWidget* parent)
     : QWidget(parent)
 {
+    installHouseAds();
     // Clear: whatever lies behind shows around the banner.
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);

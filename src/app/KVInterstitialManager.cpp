@@ -3,6 +3,7 @@
 #include "app/KVAnalyticsWords.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
+#include "app/KVHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 
@@ -12,7 +13,10 @@ KVInterstitialManager& KVInterstitialManager::shared()
     return *manager;
 }
 
-KVInterstitialManager::KVInterstitialManager() = default;
+KVInterstitialManager::KVInterstitialManager()
+{
+    installHouseAds();
+}
 KVInterstitialManager::~KVInterstitialManager() = default;
 
 void KVInterstitialManager::setInterstitial(std::unique_ptr<platform::AdInterstitial> interstitial)

@@ -4,11 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+
+class QPainter;
+class QRectF;
 
 class ViewController;
 
 // The advertisement network, kept on this machine: it serves the game's own house
-// advertisements, drawn by the game, and sends nothing anywhere. Loading is
+// advertisements, which the game hands in (setHouseAds), and sends nothing anywhere. Loading is
 // asynchronous like a real network's, and every callback comes on the main thread.
 namespace platform {
 
@@ -25,7 +29,15 @@ struct AdError {
 int adLoadDelayMilliseconds();
 void setAdLoadDelayMilliseconds(int ms);
 
-// How many house advertisements there are to take turns.
+// The house advertisements: how many there are and how one is painted as a banner
+// or over a whole window. The network only takes turns over them; while there are
+// none, every load fails.
+struct HouseAds {
+    int count = 0;
+    std::function<void(QPainter& painter, const QRectF& area, int ad)> paintBanner;
+    std::function<void(QPainter& painter, const QRectF& area, int ad)> paintInterstitial;
+};
+void setHouseAds(HouseAds ads);
 int houseAdCount();
 
 class AdBannerView;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class Storyboard;
+#include "platform/ReminderStore.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -28,19 +28,6 @@ enum NotificationType : int {
     NotificationTypeBadge = 1,
     NotificationTypeSound = 2,
     NotificationTypeAlert = 4,
-};
-
-// A reminder the game asks the desktop to show later.
-struct LocalNotification {
-    QDateTime fireDate;
-    QString timeZone;       // IANA id; the fire date counts as wall-clock time there
-    QString alertBody;
-    QString alertAction;
-    QString soundName;      // DefaultSoundName or a bundled sound
-    int applicationIconBadgeNumber = 0;
-    bool repeats = false;
-
-    static inline const QString DefaultSoundName = QStringLiteral("default");
 };
 
 // What the game answers to the application's events. Every handler runs on the
@@ -89,6 +76,7 @@ public:
     void enterBackground();
     void enterForeground();
     // Runs when the Qt application is about to quit, however the quit came.
+    // Runs when the Qt application is about to quit, however the quit came.
     void terminate();
     bool isActive() const { return m_active; }
 
@@ -122,7 +110,7 @@ public:
     // Local reminders, kept in the data folder across launches.
     void scheduleLocalNotification(const LocalNotification& notification);
     void cancelAllLocalNotifications();
-    QList<LocalNotification> scheduledLocalNotifications() const { return m_scheduled; }
+    QList<LocalNotification> scheduledLocalNotifications() const { return m_reminders.scheduled; }
 
     // A push that reached the running game.
     void deliverRemoteNotification(const QVariantMap& payload);
@@ -132,7 +120,6 @@ signals:
 
 private:
     void loadNotificationState();
-    void saveNotificationState() const;
     void updateTitle();
     void sendDeviceToken();
 
@@ -144,30 +131,8 @@ private:
     bool m_background = false;
     bool m_statusBarHidden = false;
     int m_badge = 0;
-    std::optional<int> m_askedTypes;
-    std::optional<int> m_allowedTypes;
-    QList<LocalNotification> m_scheduled;
+    ReminderState m_reminders;
     static inline bool s_legacyNotifications = false;
 };
-
-// The game's whole run: command line, desktop set-up, window, launch, event loop.
-// `storyboard` gives the storyboard whose initial screen opens the window (may
-// answer nullptr: the window stays empty). Answers the process's exit code.
-int runApplication(int argc, char** argv, ApplicationDelegate& delegate,
-                   const std::function<Storyboard*()>& storyboard);
-
-// The game's fonts, whatever else the machine has: "Helvetica" and the system font
-// are Liberation Sans, and emoji in players' names come in colour.
-void installFonts();
-
-// The command line's meaning, for runApplication and its tests.
-struct CommandLine {
-    bool phone = false;
-    QString pushFile;       // --push FILE
-    bool fromReminder = false; // --reminder
-    bool help = false;
-    QString error;
-};
-CommandLine parseCommandLine(const QStringList& arguments);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "AddressCatcher.h"
 #include "app/KVBannerView.h"
 #include "app/KVGoogleAnalytics.h"
+#include "app/KVHouseAds.h"
 #include "app/KVInterstitialManager.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/AdNetwork.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -151,6 +153,43 @@ TEST_F(Advertisements, EveryRequestLoadsAFreshBannerWithTheTestDevices)
     EXPECT_EQ(view.bannerView()->lastRequest().testDevices.size(), 3);
     EXPECT_EQ(view.bannerView()->adUnitID(), unit);
     EXPECT_EQ(view.bannerView()->rootViewController(), endScreen);
+}
+
+TEST(HouseAds, TextsStateTheRulesOfTheGame)
+{
+    const struct {
+        const char* headline;
+        const char* tagline;
+    } expected[] = {
+        {"Mirrel \u2014 pick-up sticks", "71 sticks, 120 seconds. How many can you take?"},
+        {"Steady hands win", "Take a stick only when nothing lies across it."},
+        {"Beat your best", "Every clear board brings 45 more seconds."},
+        {"Black is worth 100", "Red 70, blue 50, green 30, yellow 10."},
+    };
+    const std::vector<HouseAdText>& texts = houseAdTexts();
+    ASSERT_EQ(texts.size(), std::size(expected));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].headline, QString::fromUtf8(expected[i].headline)) << i;
+        EXPECT_EQ(texts[i].tagline, QString::fromUtf8(expected[i].tagline)) << i;
+    }
+}
+
+// The network paints what the game handed it: a received banner is not blank.
+TEST_F(Advertisements, AReceivedBannerPaintsTheGamesAdvertisement)
+{
+    KVBannerView view;
+    EXPECT_EQ(platform::houseAdCount(), static_cast<int>(houseAdTexts().size()));
+    view.requestBanner_target(KVBannerView::adUnitForScreen("KVMainViewController"), endScreen);
+    pump();
+    ASSERT_GE(view.bannerView()->shownAd(), 0);
+    QImage painted(view.bannerView()->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    view.bannerView()->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    int opaque = 0;
+    for (int y = 0; y < painted.height(); y += 4)
+        for (int x = 0; x < painted.width(); x += 4)
+            opaque += qAlpha(painted.pixel(x, y)) == 255 ? 1 : 0;
+    EXPECT_GT(opaque, (painted.width() / 4) * (painted.height() / 4) / 2);
 }
 
 TEST_F(Advertisements, EachScreenHasItsOwnPhoneAndTabletUnits)

@@ -102,6 +102,33 @@ TEST(GameProcess, PushingFromSomethingButARegularFileIsRefusedAtOnce)
     }
 }
 
+// Asking for the options or the version answers and exits without starting a
+// game; a mistake says what was wrong, lists the options and exits 2.
+TEST(GameProcess, HelpVersionAndMistakesAnswerWithoutStartingAGame)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+    } cases[] = {
+        {{"--version"}, 0, "Mirrel 1.", ""},
+        {{"--help"}, 0, "--idiom <phone|tablet>", ""},
+        {{"--idiom=watch"}, 2, "", "mirrel: --idiom takes phone or tablet"},
+        {{"--idiom", "phone", "--bogus"}, 2, "", "--push <FILE>"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.arguments.join(' ').toStdString();
+        GameProcess game;
+        game.start(c.arguments);
+        ASSERT_TRUE(game.process().waitForFinished(30000)) << where;
+        EXPECT_EQ(game.process().exitCode(), c.exitCode) << where;
+        EXPECT_TRUE(game.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
+        EXPECT_TRUE(game.process().readAllStandardError().contains(c.stderrHas)) << where;
+        EXPECT_FALSE(QFile::exists(game.dataFile("mirrel-push.sock"))) << where;
+    }
+}
+
 #endif
 
 } // namespace

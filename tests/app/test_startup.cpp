@@ -131,12 +131,13 @@ TEST(AppDelegateActive, EveryBecomingActiveClearsTheBadgeAndReportsOneActivation
     app.setDelegate(&AppDelegate::shared());
     app.setWindow(&window);
     app.setApplicationIconBadgeNumber(1);
-    EXPECT_EQ(window.windowTitle(), "Mirrel (1)");
+    const QString name = QCoreApplication::applicationName();
+    EXPECT_EQ(window.windowTitle(), name + " (1)");
 
     platform::clearServiceCalls();
     app.becomeActive();
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
-    EXPECT_EQ(window.windowTitle(), "Mirrel");
+    EXPECT_EQ(window.windowTitle(), name);
     EXPECT_EQ(serviceCalls(), (QStringList{"social:setDefaultAppID", "social:activateApp"}));
     EXPECT_FALSE(platform::SocialClient::shared().defaultAppID().isEmpty());
     EXPECT_EQ(readLines(platform::SocialClient::activationsFile()).size(), 1);

@@ -1,8 +1,11 @@
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
+#include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
 #include "support/ScopedDataFolder.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -53,17 +56,60 @@ TEST(Application, CommandLineGivesIdiomPushFileAndReminder)
     EXPECT_FALSE(parseCommandLine({"mirrel", "--bogus"}).error.isEmpty());
 }
 
+TEST(Application, CommandLineTakesTheLastValueWhicheverWayItIsWritten)
+{
+    const struct {
+        QStringList arguments;
+        bool phone;
+        QString pushFile;
+        bool help;
+        bool version;
+        bool error;
+    } cases[] = {
+        {{"mirrel", "--idiom", "phone", "--idiom", "tablet"}, false, {}, false, false, false},
+        {{"mirrel", "--idiom=phone", "--idiom=tablet"}, false, {}, false, false, false},
+        {{"mirrel", "--idiom=tablet", "--idiom", "phone"}, true, {}, false, false, false},
+        {{"mirrel", "--idiom", "tablet", "--idiom=phone"}, true, {}, false, false, false},
+        {{"mirrel", "--push", "a.json", "--push=b.json"}, false, "b.json", false, false, false},
+        {{"mirrel", "--push=a.json", "--push", "b.json"}, false, "b.json", false, false, false},
+        // A wrong value is wrong even when a later one is right.
+        {{"mirrel", "--idiom=watch", "--idiom=phone"}, false, {}, false, false, true},
+        {{"mirrel", "--idiom"}, false, {}, false, false, true},
+        {{"mirrel", "--push"}, false, {}, false, false, true},
+        {{"mirrel", "stray"}, false, {}, false, false, true},
+        {{"mirrel", "--help"}, false, {}, true, false, false},
+        {{"mirrel", "-h"}, false, {}, true, false, false},
+        {{"mirrel", "--help-all"}, false, {}, true, false, false},
+        {{"mirrel", "--version"}, false, {}, false, true, false},
+    };
+    for (const auto& c : cases) {
+        const platform::CommandLine cl = platform::parseCommandLine(c.arguments);
+        const std::string where = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(!cl.error.isEmpty(), c.error) << where << ": " << cl.error.toStdString();
+        if (c.error)
+            continue;
+        EXPECT_EQ(cl.phone, c.phone) << where;
+        EXPECT_EQ(cl.pushFile, c.pushFile) << where;
+        EXPECT_EQ(cl.help, c.help) << where;
+        EXPECT_EQ(cl.version, c.version) << where;
+    }
+}
+
 TEST(Application, BadgeShowsInTheWindowTitle)
 {
     ScopedDataFolder folder;
+    // The title is whatever name the game gave itself.
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Sticks"));
     Window window;
     Application app;
     app.setWindow(&window);
-    EXPECT_EQ(window.windowTitle(), "Mirrel");
+    EXPECT_EQ(window.windowTitle(), "Sticks");
     app.setApplicationIconBadgeNumber(3);
-    EXPECT_EQ(window.windowTitle(), "Mirrel (3)");
+    EXPECT_EQ(window.windowTitle(), "Sticks (3)");
     app.setApplicationIconBadgeNumber(0);
-    EXPECT_EQ(window.windowTitle(), "Mirrel");
+    EXPECT_EQ(window.windowTitle(), "Sticks");
+    QCoreApplication::setApplicationName(before);
 }
 
 TEST(NotificationCenter, PostCallsEveryObserverOfTheNameUntilRemoved)

@@ -15,6 +15,8 @@ class KVMatchRules : public KVPegaVaretasViewDelegate {
 public:
     static constexpr int32_t kStartSeconds = 120;
     static constexpr int32_t kClearedBoardSeconds = 45;
+    // Points for a picked stick, by colour: black, red, blue, green, yellow.
+    static constexpr std::array<int32_t, 5> kPointsByColour{100, 70, 50, 30, 10};
 
     KVMatchRules(KVPegaVaretasBoard& field, KVMatchScreen& screen);
 
@@ -45,7 +47,7 @@ private:
 
     KVPegaVaretasBoard& m_field;
     KVMatchScreen& m_screen;
-    std::array<int32_t, 5> m_arrayPontos{100, 70, 50, 30, 10};
+    std::array<int32_t, 5> m_arrayPontos = kPointsByColour;
     std::array<int32_t, 5> m_arrayPenalidade{10, 7, 5, 3, 1};
     int32_t m_tempoRestante = kStartSeconds;
     int32_t m_score = 0;

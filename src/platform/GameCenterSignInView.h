@@ -1,0 +1,41 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+
+// The sign-in card, laid over the screen that presents it. It holds nothing up:
+// the screen's own buttons around it keep working, and it goes under any screen
+// presented later, like the screen it lies on. While it is open on its screen it
+// has the keyboard, so typing goes into its name field, never to the screen below.
+class GameCenterSignInView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameCenterSignInView(QWidget* parent = nullptr);
+
+    // Shows the card centred over `presenter`.
+    void presentOver(QWidget* presenter);
+    QWidget* presenter() const { return m_presenter; }
+    bool isPresented() const { return m_presented; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void finish(bool signIn);
+    void centre();
+    void keepTheKeyboard(QWidget* now);
+
+    QLineEdit* m_alias = nullptr;
+    QPushButton* m_signIn = nullptr;
+    QPointer<QWidget> m_presenter;
+    bool m_presented = false;
+    bool m_answered = false;
+};
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/RunApplication.h"
+
+#include "platform/AnalyticsClient.h"
+#include "platform/Application.h"
+#include "platform/CloudBackend.h"
+#include "platform/CommandLine.h"
+#include "platform/Device.h"
+#include "platform/Fonts.h"
+#include "platform/Localized.h"
+#include "platform/Log.h"
+#include "platform/PushChannel.h"
+#include "platform/QuitSignals.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// Room for the window's frame and title bar, which the available geometry does not hold.
+constexpr int kFrameAllowance = 48;
+
+// The window has the idiom's screen size unless the desktop is smaller; then it
+// shrinks to what the desktop has room for, and every screen is drawn smaller by
+// one factor (Device::scale()) so it fits whole and keeps its proportions; the
+// stick field deals over whatever table it is given. Qt's own scale factor cannot
+// do this: Qt 6.4 on X11 sizes the window for a factor below 1 but paints it
+// unscaled. A desktop's scale above 1 (Xft.dpi) is Qt's, and the sizes here are
+// in its device-independent pixels.
+QSize windowSizeForDesktop()
+{
+    const QSize wanted = Device::screenSize();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString platform = QGuiApplication::platformName();
+    if (!screen || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return wanted;
+    const QRect available = screen->availableGeometry();
+    const QSize room(available.width(), available.height() - kFrameAllowance);
+    return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
+{
+    QApplication qapp(argc, argv);
+
+    const CommandLine cl = parseCommandLine(QApplication::arguments());
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "mirrel: %s\n%s", cl.error.toUtf8().constData(), cl.helpText.toUtf8().constData());
+        return 2;
+    }
+    if (cl.help || cl.version) {
+        const QString text = cl.help ? cl.helpText
+                                     : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                                     QCoreApplication::applicationVersion());
+        std::fputs(text.toUtf8().constData(), stdout);
+        return 0;
+    }
+    Device::setIdiom(cl.phone ? Idiom::Phone : Idiom::Tablet);
+
+    QVariantMap launchOptions;
+    if (!cl.pushFile.isEmpty()) {
+        const std::optional<QVariantMap> payload = PushChannel::readPayloadFile(cl.pushFile);
+        if (!payload)
+            return 1; // already logged; a bad payload starts nothing
+        const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(*payload)).toJson(QJsonDocument::Compact);
+        switch (PushChannel::send(bytes)) {
+        case PushChannel::Delivery::Taken:
+            return 0;
+        case PushChannel::Delivery::Refused:
+            // A game may well run here: a second one on the same data folder would
+            // fight it over the files.
+            std::fputs("mirrel: the push was not taken\n", stderr);
+            return 1;
+        case PushChannel::Delivery::NoGame:
+            break;
+        }
+        launchOptions.insert(LaunchOptionsRemoteNotificationKey, *payload);
+    }
+    if (cl.fromReminder)
+        launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
+
+    quitOnSignals();
+    installTranslations();
+    installFonts();
+
+    Application application(launchOptions);
+    application.setDelegate(&delegate);
+
+    Window window;
+    const QSize windowSize = windowSizeForDesktop();
+    // Screens made from here on are drawn to fit this window.
+    Device::setWindowSize(windowSize);
+    window.setFixedSize(windowSize);
+    application.setWindow(&window);
+
+    PushChannel pushes;
+    QObject::connect(&pushes, &PushChannel::pushReceived, &application, &Application::deliverRemoteNotification);
+    pushes.listen();
+
+    application.finishLaunching();
+    if (Storyboard* board = storyboard ? storyboard() : nullptr) {
+        if (ViewController* root = board->instantiateInitialViewController())
+            window.setRootViewController(root);
+        else
+            log(QStringLiteral("The storyboard has no first screen"));
+    }
+    window.show();
+    application.becomeActive();
+
+    QObject::connect(&qapp, &QGuiApplication::applicationStateChanged, &application, [&application](Qt::ApplicationState s) {
+        switch (s) {
+        case Qt::ApplicationActive:
+            application.becomeActive();
+            break;
+        case Qt::ApplicationInactive:
+            application.resignActive();
+            break;
+        case Qt::ApplicationHidden:
+        case Qt::ApplicationSuspended:
+            application.enterBackground();
+            break;
+        }
+    });
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [] {
+        // After the game's own ending (Application::terminate): hits still queued
+        // would be lost with the process.
+        AnalyticsClient::sharedInstance().dispatch();
+        Installation::waitForSaves();
+    });
+    return qapp.exec();
+}
+
+} // namespace platform
