@@ -158,7 +158,7 @@ AdInterstitial::~AdInterstitial()
 void AdInterstitial::loadRequest(const AdRequest& request)
 {
     if (m_loading || m_ready || m_used) {
-        log(QStringLiteral("An interstitial loads only once"));
+        log(lcAds(), QStringLiteral("An interstitial loads only once"));
         return;
     }
     m_lastRequest = request;
@@ -182,7 +182,7 @@ void AdInterstitial::loadRequest(const AdRequest& request)
 void AdInterstitial::presentFromRootViewController(ViewController* root)
 {
     if (!root || !isReady()) {
-        log(QStringLiteral("No interstitial ready to show"));
+        log(lcAds(), QStringLiteral("No interstitial ready to show"));
         return;
     }
     m_used = true;
@@ -193,7 +193,7 @@ void AdInterstitial::presentFromRootViewController(ViewController* root)
     root->presentViewController(screen, true);
     if (!screen->presentingViewController()) {
         // The root was busy presenting something else: nothing is shown.
-        log(QStringLiteral("Interstitial could not be shown"));
+        log(lcAds(), QStringLiteral("Interstitial could not be shown"));
         delete screen;
     }
 }

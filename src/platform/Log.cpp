@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <cstdio>
 
@@ -44,10 +45,8 @@ void log(const QLoggingCategory& area, const QString& line)
         return;
     // "mirrel.store" prints as "[store]".
     const QString name = QString::fromLatin1(area.categoryName()).section(QLatin1Char('.'), 1);
-    write(QStringLiteral("Mirrel [%1]").arg(name), line);
+    write(QStringLiteral("%1 [%2]").arg(QCoreApplication::applicationName(), name), line);
 }
-
-void log(const QString& line) { write(QStringLiteral("Mirrel"), line); }
 
 void setLogSink(std::function<void(const QString&)> s)
 {

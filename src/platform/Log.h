@@ -25,12 +25,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcSocial)     // mirrel.social: the social network
 Q_DECLARE_LOGGING_CATEGORY(lcRating)     // mirrel.rating: the rating prompt
 
 // Logs `line` for an area unless that area is switched off. On stderr the line
-// reads "Mirrel [area]: line"; a test sink gets the line alone.
+// reads "<application name> [area]: line"; a test sink gets the line alone.
 void log(const QLoggingCategory& area, const QString& line);
-
-// The area-less form, for code not yet sorted into an area: always logged, and
-// printed as "Mirrel: line".
-void log(const QString& line);
 
 // Tests capture what the game logs; an empty sink restores the default (stderr).
 void setLogSink(std::function<void(const QString&)> sink);

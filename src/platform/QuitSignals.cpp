@@ -28,7 +28,7 @@ extern "C" void onQuitSignal(int)
 void quitOnSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, quitSignalSockets) != 0) {
-        log(QStringLiteral("Signals cannot end the game cleanly: %1").arg(qt_error_string(errno)));
+        log(lcApp(), QStringLiteral("Signals cannot end the game cleanly: %1").arg(qt_error_string(errno)));
         return;
     }
     auto* notifier = new QSocketNotifier(quitSignalSockets[0], QSocketNotifier::Read, qApp);
@@ -36,7 +36,7 @@ void quitOnSignals()
         char bytes[16];
         while (::read(quitSignalSockets[0], bytes, sizeof bytes) > 0) {
         }
-        log(QStringLiteral("Asked to stop by a signal: quitting"));
+        log(lcApp(), QStringLiteral("Asked to stop by a signal: quitting"));
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });

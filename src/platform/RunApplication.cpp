@@ -111,7 +111,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
         if (ViewController* root = board->instantiateInitialViewController())
             window.setRootViewController(root);
         else
-            log(QStringLiteral("The storyboard has no first screen"));
+            log(lcApp(), QStringLiteral("The storyboard has no first screen"));
     }
     window.show();
     application.becomeActive();

@@ -167,9 +167,8 @@ TEST(Log, AnAreaSwitchedOffLogsNothing)
     LogCapture log;
     platform::log(platform::lcPush(), "Push line");
     platform::log(platform::lcStore(), "Store line");
-    platform::log("Line of no area");
     QLoggingCategory::setFilterRules(QString());
-    EXPECT_EQ(log.lines(), (QStringList{"Store line", "Line of no area"}));
+    EXPECT_EQ(log.lines(), QStringList{"Store line"});
 }
 
 } // namespace
