@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Window.h"
-#include "records/rules/ObjectModel.h"
+#include "rules/store/ObjectModel.h"
 
 namespace platform {
 class ManagedObjectContext;

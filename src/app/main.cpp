@@ -2,8 +2,8 @@
 #include "platform/Application.h"
 #include "platform/Storyboard.h"
 
-#if __has_include("screens/MainStoryboard.h")
-#include "screens/MainStoryboard.h"
+#if __has_include("app/MainStoryboard.h")
+#include "app/MainStoryboard.h"
 #define MIRREL_HAS_MAIN_STORYBOARD 1
 #endif
 

@@ -1,14 +1,14 @@
-#include "game/KVFrameView.h"
-#include "game/KVGameViewController.h"
-#include "game/KVGlowLabel.h"
-#include "game/KVPegaVaretasView.h"
-#include "game/KVStickItem.h"
+#include "views/KVFrameView.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVGlowLabel.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVStickItem.h"
 #include "mouse_support.h"
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/Window.h"
-#include "records/rules/Classico.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/Classico.h"
+#include "rules/records/KVCoreDataManager.h"
 
 #include <QCoreApplication>
 #include <QLabel>

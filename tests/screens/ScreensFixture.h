@@ -1,14 +1,14 @@
 #pragma once
 // A window with the main menu on it, made from the game's storyboard, with instant
 // transitions, as the game shows it at start.
-#include "app/KVGoogleAnalytics.h"
+#include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
-#include "screens/MainStoryboard.h"
+#include "app/MainStoryboard.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,18 +1,18 @@
 #include "ScreensFixture.h"
 
-#include "app/KVBannerView.h"
-#include "app/KVInterstitialManager.h"
-#include "app/KVSoundManager.h"
-#include "game/KVGameViewController.h"
+#include "services/KVBannerView.h"
+#include "services/KVInterstitialManager.h"
+#include "services/KVSoundManager.h"
+#include "screens/KVGameViewController.h"
 #include "platform/AdNetwork.h"
 #include "platform/IniUserDefaults.h"
 #include "platform/Localized.h"
-#include "records/CellRanking.h"
-#include "records/KVTableRankingView.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "views/CellRanking.h"
+#include "views/KVTableRankingView.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVMainViewController.h"
-#include "screens/KVTextFieldRound.h"
+#include "views/KVTextFieldRound.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,19 +4,19 @@
 #include "ScreensFixture.h"
 
 #include "../game/mouse_support.h"
-#include "app/KVInterstitialManager.h"
-#include "game/KVGameViewController.h"
-#include "game/KVPegaVaretasView.h"
-#include "game/KVStickItem.h"
+#include "services/KVInterstitialManager.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVStickItem.h"
 #include "platform/AdNetwork.h"
 #include "platform/TableView.h"
-#include "records/CellRanking.h"
-#include "records/KVTableRankingView.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "views/CellRanking.h"
+#include "views/KVTableRankingView.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
-#include "screens/KVTextFieldRound.h"
+#include "views/KVTextFieldRound.h"
 
 #include <QKeyEvent>
 #include <QLabel>

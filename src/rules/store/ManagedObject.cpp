@@ -1,0 +1,42 @@
+#include "rules/store/ManagedObject.h"
+
+#include "rules/records/Classico.h"
+#include "rules/records/Parametros.h"
+#include "rules/records/VSTime.h"
+
+ManagedObject::ManagedObject(EntityPtr entity) : m_entity(std::move(entity))
+{
+    m_values.resize(m_entity->attributes().size());
+}
+
+ManagedObject::~ManagedObject() = default;
+
+QVariant ManagedObject::value(const QString& key) const
+{
+    const int index = m_entity->indexOf(key);
+    return index < 0 ? QVariant() : m_values[index];
+}
+
+void ManagedObject::setValue(const QString& key, const QVariant& value)
+{
+    setValueAt(m_entity->indexOf(key), value);
+}
+
+void ManagedObject::setValueAt(int index, const QVariant& value)
+{
+    if (index < 0 || index >= m_values.size())
+        return;
+    m_values[index] = value;
+    m_changed = true;
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::create(const EntityPtr& entity)
+{
+    if (entity->name() == QLatin1String("Classico"))
+        return std::make_shared<Classico>(entity);
+    if (entity->name() == QLatin1String("VSTime"))
+        return std::make_shared<VSTime>(entity);
+    if (entity->name() == QLatin1String("Parametros"))
+        return std::make_shared<Parametros>(entity);
+    return std::make_shared<ManagedObject>(entity);
+}
