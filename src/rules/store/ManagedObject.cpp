@@ -1,9 +1,5 @@
 #include "rules/store/ManagedObject.h"
 
-#include "rules/records/Classico.h"
-#include "rules/records/Parametros.h"
-#include "rules/records/VSTime.h"
-
 ManagedObject::ManagedObject(EntityPtr entity) : m_entity(std::move(entity))
 {
     m_values.resize(m_entity->attributes().size());
@@ -28,15 +24,4 @@ void ManagedObject::setValueAt(int index, const QVariant& value)
         return;
     m_values[index] = value;
     m_changed = true;
-}
-
-std::shared_ptr<ManagedObject> ManagedObject::create(const EntityPtr& entity)
-{
-    if (entity->name() == QLatin1String("Classico"))
-        return std::make_shared<Classico>(entity);
-    if (entity->name() == QLatin1String("VSTime"))
-        return std::make_shared<VSTime>(entity);
-    if (entity->name() == QLatin1String("Parametros"))
-        return std::make_shared<Parametros>(entity);
-    return std::make_shared<ManagedObject>(entity);
 }

@@ -33,6 +33,7 @@ public:
     void primeValueAt(int index, const QVariant& value) { m_values[index] = value; }
 
     // Makes the object of the right class for an entity ("Classico" gives a Classico).
+    // The record classes supply it, next to their own definitions.
     static std::shared_ptr<ManagedObject> create(const EntityPtr& entity);
 
 private:

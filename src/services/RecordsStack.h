@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "rules/store/ObjectModel.h"
+
+namespace platform {
+class ManagedObjectContext;
+class PersistentStoreCoordinator;
+}
+
+// The records store's stack: its model, the coordinator of its SQLite file and the
+// context the game reads and writes through. Views and screens reach the records
+// through it, so it sits below them.
+class RecordsStack {
+public:
+    static RecordsStack& shared();
+
+    // Each is made on its first request and kept until the process ends. A store
+    // file that cannot be opened is kept aside and a fresh one takes its place.
+    std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
+    std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator();
+    const ObjectModel& managedObjectModel();
+    // The folder that holds the records store (the game's data folder).
+    QString applicationDocumentsDirectory() const;
+
+private:
+    RecordsStack() = default;
+
+    std::shared_ptr<platform::ManagedObjectContext> m_managedObjectContext;
+    std::shared_ptr<platform::PersistentStoreCoordinator> m_persistentStoreCoordinator;
+    std::unique_ptr<ObjectModel> m_managedObjectModel;
+};
