@@ -1,5 +1,5 @@
 // Speed of the services the match calls while the player is touching sticks.
-#include "app/KVSoundManager.h"
+#include "services/KVSoundManager.h"
 #include "platform/Audio.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "game/rules/KVPegaVaretasBoard.h"
+#include "rules/game/KVPegaVaretasBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,9 +72,9 @@ BENCHMARK(BM_PickWorstCase);
 
 // --- Drawing the field --------------------------------------------------------------
 
-#include "game/KVGlowLabel.h"
-#include "game/KVPegaVaretasView.h"
-#include "game/KVStickItem.h"
+#include "views/KVGlowLabel.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVStickItem.h"
 #include "platform/Device.h"
 
 #include <QFile>

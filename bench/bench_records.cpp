@@ -3,7 +3,7 @@
 #include "platform/IniUserDefaults.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/KVCoreDataManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 //   among the segment pairs, so that the tolerance that names a pair "touching" is
 //   seen to decide nothing else.
 // Exits with 1 when either must-be-0 figure is not 0.
-#include "game/rules/KVPegaVaretasBoard.h"
+#include "rules/game/KVPegaVaretasBoard.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,15 +7,15 @@
 
 #include "platform/Application.h"
 #include "platform/Window.h"
-#include "records/rules/ObjectModel.h"
+#include "rules/store/ObjectModel.h"
 
 namespace platform {
 class ManagedObjectContext;
 class PersistentStoreCoordinator;
 }
 
-// The application's delegate: start-up and application events, and the records
-// store's stack, made once on first use.
+// The application's delegate: start-up and application events; it hands out the
+// records store's stack, which the services keep.
 class AppDelegate : public QObject, public platform::ApplicationDelegate {
     Q_OBJECT
 public:
@@ -41,10 +41,7 @@ public:
     void applicationWillTerminate(platform::Application& application) override;
 
     // --- Records store stack -----------------------------------------------------
-    // Each is made on its first request and kept until the process ends. A store
-    // file that is not a store or is corrupt is kept aside and a fresh one takes its
-    // place; a store that cannot be opened for any other reason is left untouched
-    // and the session keeps no records.
+    // The services' RecordsStack keeps it; these answer the very same objects.
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
     std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator();
     const ObjectModel& managedObjectModel();
@@ -60,9 +57,4 @@ private:
     // --- Start-up state ----------------------------------------------------------
     QPointer<Window> m_window;
     bool m_launched = false;
-
-    // --- Records store stack state -----------------------------------------------
-    std::shared_ptr<platform::ManagedObjectContext> m_managedObjectContext;
-    std::shared_ptr<platform::PersistentStoreCoordinator> m_persistentStoreCoordinator;
-    std::unique_ptr<ObjectModel> m_managedObjectModel;
 };

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVLocalNotificationManager.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVLocalNotificationManager.h"
 #include "platform/CloudBackend.h"
 #include "platform/Config.h"
 #include "platform/CrashReporter.h"

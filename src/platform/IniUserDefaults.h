@@ -1,5 +1,5 @@
 #pragma once
-#include "records/rules/UserDefaults.h"
+#include "rules/store/UserDefaults.h"
 
 #include <QSettings>
 #include <memory>

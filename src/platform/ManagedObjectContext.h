@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/PersistentStoreCoordinator.h"
-#include "records/rules/ObjectContext.h"
+#include "rules/store/ObjectContext.h"
 
 #include <QHash>
 #include <QList>

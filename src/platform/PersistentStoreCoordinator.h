@@ -1,6 +1,6 @@
 #pragma once
-#include "records/rules/ObjectContext.h"
-#include "records/rules/ObjectModel.h"
+#include "rules/store/ObjectContext.h"
+#include "rules/store/ObjectModel.h"
 
 #include <QSqlDatabase>
 #include <QString>

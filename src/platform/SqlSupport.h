@@ -1,5 +1,5 @@
 #pragma once
-#include "records/rules/ObjectContext.h"
+#include "rules/store/ObjectContext.h"
 
 #include <QSqlError>
 #include <QString>

@@ -2,17 +2,17 @@
 
 #include "ui_KVAboutViewController.h"
 
-#include "app/KVAnalyticsWords.h"
-#include "app/KVBannerView.h"
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVSoundManager.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "platform/Config.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
 #include "platform/RatingPrompt.h"
 #include "platform/WebAddress.h"
-#include "screens/KVAdditions.h"
-#include "screens/KVStyle.h"
+#include "views/KVAdditions.h"
+#include "views/KVStyle.h"
 
 namespace {
 QString aboutValue(const char* key)

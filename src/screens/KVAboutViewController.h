@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/StoreProductSheet.h"
-#include "screens/KVViewController.h"
+#include "views/KVViewController.h"
 
 #include <memory>
 

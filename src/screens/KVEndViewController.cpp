@@ -2,19 +2,19 @@
 
 #include "ui_KVEndViewController.h"
 
-#include "app/KVAnalyticsWords.h"
-#include "app/KVBannerView.h"
-#include "app/KVGameKitManager.h"
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVInterstitialManager.h"
-#include "app/KVSoundManager.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVInterstitialManager.h"
+#include "services/KVSoundManager.h"
 #include "platform/Localized.h"
-#include "records/KVTableRankingView.h"
-#include "records/rules/KVCoreDataManager.h"
-#include "screens/KVAdditions.h"
+#include "views/KVTableRankingView.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "views/KVAdditions.h"
 #include "screens/KVGameScreenReturn.h"
-#include "screens/KVStyle.h"
-#include "screens/KVTextFieldRound.h"
+#include "views/KVStyle.h"
+#include "views/KVTextFieldRound.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "screens/KVGameScreenReturn.h"
 
-#include "game/KVGameViewController.h"
+#include "screens/KVGameViewController.h"
 
 namespace KVGameScreenReturn {
 

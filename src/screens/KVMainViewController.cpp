@@ -2,15 +2,15 @@
 
 #include "ui_KVMainViewController.h"
 
-#include "app/KVAnalyticsWords.h"
-#include "app/KVBannerView.h"
-#include "app/KVGameKitManager.h"
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVSoundManager.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "platform/Localized.h"
-#include "records/rules/KVCoreDataManager.h"
-#include "screens/KVAdditions.h"
-#include "screens/KVStyle.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "views/KVAdditions.h"
+#include "views/KVStyle.h"
 
 KVMainViewController::KVMainViewController(QWidget* parent)
     : KVViewController(parent)

@@ -2,14 +2,14 @@
 
 #include "ui_KVPauseViewController.h"
 
-#include "app/KVAnalyticsWords.h"
-#include "app/KVBannerView.h"
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVSoundManager.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "platform/Localized.h"
-#include "screens/KVAdditions.h"
+#include "views/KVAdditions.h"
 #include "screens/KVGameScreenReturn.h"
-#include "screens/KVStyle.h"
+#include "views/KVStyle.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

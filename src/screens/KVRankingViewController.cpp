@@ -2,14 +2,14 @@
 
 #include "ui_KVRankingViewController.h"
 
-#include "app/KVAnalyticsWords.h"
-#include "app/KVBannerView.h"
-#include "app/KVGameKitManager.h"
-#include "app/KVGoogleAnalytics.h"
-#include "app/KVSoundManager.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "platform/Localized.h"
-#include "screens/KVAdditions.h"
-#include "screens/KVStyle.h"
+#include "views/KVAdditions.h"
+#include "views/KVStyle.h"
 
 KVRankingViewController::KVRankingViewController(QWidget* parent)
     : KVViewController(parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/KVViewController.h"
+#include "views/KVViewController.h"
 
 #include <memory>
 

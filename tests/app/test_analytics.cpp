@@ -1,6 +1,6 @@
 #include "AnalyticsHits.h"
-#include "app/KVAnalyticsWords.h"
-#include "app/KVGoogleAnalytics.h"
+#include "services/KVAnalyticsWords.h"
+#include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "support/ScopedDataFolder.h"

@@ -1,4 +1,4 @@
-#include "app/KVGameKitManager.h"
+#include "services/KVGameKitManager.h"
 #include "platform/DataFolder.h"
 #include "platform/GameCenter.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "app/KVFBLikeButton.h"
+#include "services/KVFBLikeButton.h"
 #include "platform/Config.h"
 #include "platform/SocialNetwork.h"
 

@@ -5,11 +5,11 @@
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
-#include "records/rules/Classico.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/Classico.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
-#include "screens/KVTextFieldRound.h"
-#include "screens/MainStoryboard.h"
+#include "views/KVTextFieldRound.h"
+#include "app/MainStoryboard.h"
 #include "support/FreshGameState.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "app/KVLocalNotificationManager.h"
+#include "services/KVLocalNotificationManager.h"
 #include "platform/Application.h"
 #include "support/ScopedDataFolder.h"
 

@@ -1,5 +1,5 @@
-#include "app/KVSoundButton.h"
-#include "app/KVSoundManager.h"
+#include "services/KVSoundButton.h"
+#include "services/KVSoundManager.h"
 #include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/IniUserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/rules/KVPegaVaretasBoard.h"
-#include "game/rules/KVPegaVaretasViewDelegate.h"
+#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/KVPegaVaretasViewDelegate.h"
 
 #include <deque>
 #include <string>

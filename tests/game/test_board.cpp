@@ -1,5 +1,5 @@
-#include "game/rules/KVPegaVaretasBoard.h"
-#include "game/rules/Quantidade.h"
+#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/Quantidade.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "game/KVGameViewController.h"
-#include "game/KVGlowLabel.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVGlowLabel.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 

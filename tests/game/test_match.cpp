@@ -1,5 +1,5 @@
-#include "game/rules/KVMatchRules.h"
-#include "game/rules/KVMatchScreen.h"
+#include "rules/game/KVMatchRules.h"
+#include "rules/game/KVMatchScreen.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>

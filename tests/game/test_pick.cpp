@@ -1,4 +1,4 @@
-#include "game/rules/KVPegaVaretasBoard.h"
+#include "rules/game/KVPegaVaretasBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>

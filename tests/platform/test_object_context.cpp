@@ -1,6 +1,6 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
-#include "records/rules/Classico.h"
+#include "rules/records/Classico.h"
 
 #include <QDir>
 #include <QFile>

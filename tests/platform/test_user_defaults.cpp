@@ -1,6 +1,6 @@
 #include "platform/IniUserDefaults.h"
 #include "platform/Log.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/KVCoreDataManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/KVCoreDataManager.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "platform/Device.h"
 #include "platform/ElidedLabel.h"
 #include "platform/ViewController.h"
-#include "records/CellRanking.h"
-#include "records/KVHeaderView.h"
-#include "records/KVTableRankingDelegate.h"
-#include "records/KVTableRankingView.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "views/CellRanking.h"
+#include "views/KVHeaderView.h"
+#include "views/KVTableRankingDelegate.h"
+#include "views/KVTableRankingView.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "support/InstantAnimations.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "platform/Log.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
-#include "records/rules/KVCoreDataManager.h"
-#include "records/rules/ManagedObject.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "rules/store/ManagedObject.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
-#include "screens/MainStoryboard.h"
+#include "app/MainStoryboard.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
 

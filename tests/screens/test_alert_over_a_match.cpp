@@ -1,8 +1,8 @@
 #include "ScreensFixture.h"
 
 #include "app/AppDelegate.h"
-#include "game/KVGameViewController.h"
-#include "game/KVPegaVaretasView.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVPegaVaretasView.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
 #include "screens/KVMainViewController.h"

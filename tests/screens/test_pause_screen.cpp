@@ -1,9 +1,9 @@
 #include "ScreensFixture.h"
 
-#include "app/KVBannerView.h"
-#include "app/KVSoundManager.h"
-#include "game/KVGameViewController.h"
-#include "game/KVPegaVaretasView.h"
+#include "services/KVBannerView.h"
+#include "services/KVSoundManager.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVPegaVaretasView.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 

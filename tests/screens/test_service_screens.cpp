@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "app/KVGameKitManager.h"
+#include "services/KVGameKitManager.h"
 #include "platform/Bundle.h"
 #include "platform/DataFolder.h"
 #include "screens/KVMainViewController.h"

@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "app/KVBannerView.h"
+#include "services/KVBannerView.h"
 #include "platform/GameCenter.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"

@@ -1,4 +1,4 @@
-#include "screens/KVTextFieldRound.h"
+#include "views/KVTextFieldRound.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // What the game has sent to analytics since the last reset, one line a hit:
 // "screen Main Screen", "event Main Menu/Play/label", or with a value
 // "event Game/End Game//70".
-#include "app/KVGoogleAnalytics.h"
+#include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 
 #include <QJsonObject>

@@ -7,15 +7,15 @@
 // the system's entropy. test_main.cpp wraps every test in one; a test that needs
 // a second "first launch" of its own may nest another.
 #include "app/AppDelegate.h"
-#include "app/KVGameKitManager.h"
-#include "app/KVInterstitialManager.h"
-#include "app/KVSoundManager.h"
-#include "game/KVGameViewController.h"
-#include "game/rules/KVPegaVaretasBoard.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVInterstitialManager.h"
+#include "services/KVSoundManager.h"
+#include "screens/KVGameViewController.h"
+#include "rules/game/KVPegaVaretasBoard.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/GameCenter.h"
 #include "platform/IniUserDefaults.h"
-#include "records/rules/KVCoreDataManager.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>

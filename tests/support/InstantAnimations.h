@@ -4,7 +4,7 @@
 // next turn of the event loop; the lengths in force before come back after.
 // A test that looks at a real length sets it (before() holds the game's own)
 // inside the guard's life.
-#include "game/KVGameViewController.h"
+#include "screens/KVGameViewController.h"
 #include "platform/AdNetwork.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"

@@ -1,0 +1,31 @@
+#include "app/MainStoryboard.h"
+
+#include "screens/KVGameViewController.h"
+#include "platform/ServiceLook.h"
+#include "platform/Storyboard.h"
+#include "views/CellRanking.h"
+#include "screens/KVAboutViewController.h"
+#include "screens/KVEndViewController.h"
+#include "screens/KVMainViewController.h"
+#include "screens/KVPauseViewController.h"
+#include "screens/KVRankingViewController.h"
+#include "views/KVStyle.h"
+
+Storyboard& mainStoryboard()
+{
+    static Storyboard storyboard = [] {
+        Storyboard s;
+        s.registerScreen(QStringLiteral("KVMainViewController"), [] { return new KVMainViewController; });
+        s.registerScreen(QStringLiteral("KVGameViewController"), [] { return new KVGameViewController; });
+        s.registerScreen(QStringLiteral("KVPauseViewController"), [] { return new KVPauseViewController; });
+        s.registerScreen(QStringLiteral("KVEndViewController"), [] { return new KVEndViewController; });
+        s.registerScreen(QStringLiteral("KVRankingViewController"), [] { return new KVRankingViewController; });
+        s.registerScreen(QStringLiteral("KVAboutViewController"), [] { return new KVAboutViewController; });
+        s.setInitialIdentifier(QStringLiteral("KVMainViewController"));
+        // The services' own screens open from these screens and look like them.
+        platform::setServiceLook(
+            {KVStyle::applyServiceStyle, KVStyle::wood(), CellRanking::scoreText, CellRanking::dateText});
+        return s;
+    }();
+    return storyboard;
+}

@@ -1,8 +1,0 @@
-#pragma once
-#include "records/rules/ScoreRecord.h"
-
-// A record of the timed mode's schema; kept in the store's shape only.
-class VSTime : public ScoreRecord {
-public:
-    using ScoreRecord::ScoreRecord;
-};

@@ -1,0 +1,348 @@
+#include "screens/KVGameViewController.h"
+
+#include "services/KVAnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
+#include "views/KVFrameView.h"
+#include "views/KVGlowLabel.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVStickItem.h"
+#include "views/KVTextHalo.h"
+#include "views/KVViewAdditions.h"
+#include "platform/Bundle.h"
+#include "platform/CloudBackend.h"
+#include "platform/Device.h"
+#include "platform/Localized.h"
+#include "views/KVAdditions.h"
+#include "views/KVMetrics.h"
+#include "views/KVStyle.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
+#include "ui_KVGameViewController.h"
+
+#include <QIcon>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+int fadeMs = 600;
+bool timerTicks = true;
+
+qreal risePoints()
+{
+    return KVMetrics::current().floatingRise;
+}
+
+} // namespace
+
+int KVGameViewController::fadeMilliseconds() { return fadeMs; }
+void KVGameViewController::setFadeMilliseconds(int ms) { fadeMs = ms; }
+bool KVGameViewController::timerMovesClock() { return timerTicks; }
+void KVGameViewController::setTimerMovesClock(bool moves) { timerTicks = moves; }
+
+KVGameViewController::KVGameViewController(QWidget* parent)
+    : KVViewController(parent)
+    , ui(std::make_unique<Ui::KVGameViewController>())
+{
+    ui->setupUi(this);
+    KVStyle::fitToWindow(this);
+    KVMatchScreen& screen = *this;
+    m_rules = std::make_unique<KVMatchRules>(ui->pegaVaretasGame->board(), screen);
+    // The captions show what is going on; touches go to the sticks beneath them.
+    for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The header lies straight on the sticks, gold and white over every colour of
+    // stick: a dark outline keeps it readable on all of them.
+    const KVMetrics& metrics = KVMetrics::current();
+    for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
+        const bool figure = label == ui->labelScore || label == ui->labelTime;
+        label->setStyleSheet(KVStyle::scaledSheet(
+            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? metrics.figureFont : metrics.captionFont)));
+        label->setIndent(0); // the padding is the room for the outline, not an indent
+        KVTextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
+    }
+    const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
+    if (!pause.isNull()) {
+        ui->btnPause->setIcon(QIcon(pause));
+        ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
+        ui->btnPause->setText(QString());
+    }
+    connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
+    connect(ui->btnPause, &QPushButton::clicked, this, [this] { btnPauseTouched(); });
+    // An alert over the window takes the player's touches while the clock would
+    // run on: the match stops as at the pause button, and the pause screen is
+    // there when the alert closes.
+    connect(&platform::CloudBackend::shared(), &platform::CloudBackend::alertShown, this,
+            &KVGameViewController::pauseForAlert);
+}
+
+KVGameViewController::~KVGameViewController()
+{
+    // The field outlives nothing of ours, but its delegate must not dangle meanwhile.
+    ui->pegaVaretasGame->setDelegate(nullptr);
+}
+
+KVPegaVaretasView* KVGameViewController::pegaVaretasGame() const { return ui->pegaVaretasGame; }
+KVFrameView* KVGameViewController::frameStart() const { return ui->frameStart; }
+QPushButton* KVGameViewController::btnStart() const { return ui->btnStart; }
+QLabel* KVGameViewController::lblTouchToStart() const { return ui->lblTouchToStart; }
+QLabel* KVGameViewController::lblScore() const { return ui->lblScore; }
+QLabel* KVGameViewController::labelScore() const { return ui->labelScore; }
+QLabel* KVGameViewController::lblTime() const { return ui->lblTime; }
+QLabel* KVGameViewController::labelTime() const { return ui->labelTime; }
+KVBannerView* KVGameViewController::bannerView() const { return ui->bannerView; }
+QPushButton* KVGameViewController::btnPause() const { return ui->btnPause; }
+
+void KVGameViewController::viewDidLoad()
+{
+    KVViewController::viewDidLoad();
+    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
+    m_returnToMenu = false;
+    m_returnToRefresh = false;
+    m_returnToContinue = false;
+    ui->pegaVaretasGame->setDelegate(this);
+    // The tables of points and penalties were made with the rules.
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (timerTicks)
+            onTimer();
+    });
+    m_timer->start();
+    zerarContadores();
+}
+
+void KVGameViewController::viewWillAppear(bool animated)
+{
+    KVViewController::viewWillAppear(animated);
+    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenGame);
+    ui->lblScore->setText(platform::localized("Score"));
+    ui->lblTime->setText(platform::localized("Time"));
+    KVAdditions::setNormalTitle(ui->btnStart, platform::localized("Start"));
+    ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
+}
+
+void KVGameViewController::viewDidAppear(bool animated)
+{
+    KVViewController::viewDidAppear(animated);
+    if (m_returnToMenu) {
+        m_returnToMenu = false;
+        m_timer->stop();
+        m_closing = true;
+        dismissViewControllerAnimated(true);
+        // A match that ended just before the player left still gets its record.
+        completeFade();
+        // Its end screen no longer has a game to open over, so what that screen
+        // would do with the result is done here.
+        if (!std::exchange(m_pendingScreen, QString()).isEmpty())
+            KVEndViewController::keepMatchResult();
+    }
+    if (m_returnToContinue) {
+        m_returnToContinue = false;
+        if (!GAMEOVER())
+            ui->pegaVaretasGame->setCanPlay(true);
+        KVSoundManager::shared().playMenu();
+    }
+    if (m_returnToRefresh) {
+        m_returnToRefresh = false;
+        // A match that ended under the pause screen shows its result first; the end
+        // screen's own Restart then starts the next match.
+        completeFade();
+        if (m_pendingScreen.isEmpty() && !presentedViewController())
+            iniciarPartida();
+    }
+    // The match ended while the pause screen was open: its end screen comes now,
+    // unless the player left meanwhile.
+    if (!m_pendingScreen.isEmpty() && presentingViewController() && !m_closing && GAMEOVER()) {
+        const QString identifier = std::exchange(m_pendingScreen, QString());
+        KVAdditions::presentViewControllerWithIdentifier(this, identifier);
+    }
+    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVGameViewController")), this);
+}
+
+void KVGameViewController::btnStartTouched()
+{
+    iniciarPartida();
+}
+
+void KVGameViewController::btnPauseTouched()
+{
+    ui->pegaVaretasGame->setCanPlay(false);
+    KVSoundManager::shared().playMenu();
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryGameMenu, KVAnalyticsWords::ActionPause);
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
+}
+
+void KVGameViewController::pauseForAlert()
+{
+    if (!ui->pegaVaretasGame->canPlay() || presentedViewController())
+        return;
+    // No click and no button event: the player touched nothing, and the alert
+    // makes its own sound.
+    ui->pegaVaretasGame->setCanPlay(false);
+    KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
+}
+
+void KVGameViewController::showNotification_value_favor(QPointF point, int32_t value, bool favor)
+{
+    m_rules->showNotification_value_favor(KVPoint{point.x(), point.y()}, value, favor);
+}
+
+void KVGameViewController::showMoreTime(QPointF point)
+{
+    m_rules->showMoreTime(KVPoint{point.x(), point.y()});
+}
+
+void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard* field,
+                                                                            const KVStick& stick, float rotation,
+                                                                            int32_t gotta, KVPoint center)
+{
+    m_rules->pegaVaretas_missedStick_andRotation_gotta_center(field, stick, rotation, gotta, center);
+}
+
+void KVGameViewController::pegaVaretas_gotta_center(KVPegaVaretasBoard* field, int32_t gotta, KVPoint center)
+{
+    m_rules->pegaVaretas_gotta_center(field, gotta, center);
+}
+
+void KVGameViewController::pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* sameField)
+{
+    m_rules->pegaVaretas_endGame(field, sameField);
+}
+
+// --- What the match asks of the screen -------------------------------------------
+
+void KVGameViewController::setTimeText(const QString& text)
+{
+    ui->labelTime->setText(text);
+}
+
+void KVGameViewController::setScoreText(const QString& text)
+{
+    ui->labelScore->setText(text);
+}
+
+void KVGameViewController::hideStartPanel()
+{
+    ui->frameStart->hide();
+}
+
+KVPoint KVGameViewController::fieldCenter() const
+{
+    const QPointF centre = QRectF(ui->pegaVaretasGame->geometry()).center();
+    return {centre.x(), centre.y()};
+}
+
+void KVGameViewController::fadeOutField(std::function<void()> completion)
+{
+    KVPegaVaretasView* field = ui->pegaVaretasGame;
+    m_fadeCompletion = std::move(completion);
+    if (fadeMs <= 0) {
+        field->setAlpha(0);
+        QTimer::singleShot(0, this, [this] { completeFade(); });
+        return;
+    }
+    auto* fade = new QPropertyAnimation(field, "alpha", field);
+    fade->setDuration(fadeMs);
+    fade->setStartValue(field->alpha());
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::Linear);
+    m_fade = fade;
+    connect(fade, &QAbstractAnimation::finished, this, [this] { completeFade(); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void KVGameViewController::completeFade()
+{
+    if (QAbstractAnimation* fade = std::exchange(m_fade, nullptr))
+        fade->stop();
+    if (auto done = std::exchange(m_fadeCompletion, nullptr))
+        done();
+}
+
+void KVGameViewController::setFieldOpaque()
+{
+    ui->pegaVaretasGame->setAlpha(1.0);
+}
+
+void KVGameViewController::showFloatingLabel(KVPoint point, const QString& text, FloatingKind kind)
+{
+    QColor colour;
+    int duration = 2000;
+    switch (kind) {
+    case FloatingKind::Gain:
+        colour = QColor(255, 203, 49);
+        break;
+    case FloatingKind::Loss:
+        colour = QColor(210, 0, 0);
+        break;
+    case FloatingKind::MoreTime:
+        colour = QColor(0, 255, 0);
+        duration = 3000;
+        break;
+    }
+    KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor(text, colour);
+    const QPointF start(point.x, point.y);
+    label->setPos(start);
+    ui->pegaVaretasGame->addFloatingItem(label);
+
+    // The animations belong to the label: a board reset that takes the label away
+    // takes them too.
+    auto* group = new QParallelAnimationGroup(label);
+    auto* rise = new QPropertyAnimation(label, "pos", group);
+    rise->setDuration(duration);
+    rise->setStartValue(start);
+    rise->setEndValue(QPointF(start.x(), start.y() - risePoints()));
+    auto* fade = new QPropertyAnimation(label, "opacity", group);
+    fade->setDuration(duration);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    group->addAnimation(rise);
+    group->addAnimation(fade);
+    connect(group, &QAbstractAnimation::finished, label, &QObject::deleteLater);
+    group->start();
+}
+
+void KVGameViewController::shakeStickWithRotation(const KVStick& stick, float rotation)
+{
+    KVAdditions::shakeStickWithRotation(ui->pegaVaretasGame->stickItem(stick.tag), rotation);
+}
+
+void KVGameViewController::playStart() { KVSoundManager::shared().playStart(); }
+void KVGameViewController::playVaretas() { KVSoundManager::shared().playVaretas(); }
+void KVGameViewController::playErro() { KVSoundManager::shared().playErro(); }
+void KVGameViewController::playFim() { KVSoundManager::shared().playFim(); }
+
+void KVGameViewController::ga_trackEventWith_action(const QString& category, const QString& action)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(category, action);
+}
+
+void KVGameViewController::ga_trackEventWith_action_label_value(const QString& category, const QString& action,
+                                                                const QString& label, std::optional<qint64> value)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action_label_value(category, action, label, value);
+}
+
+void KVGameViewController::newClassicoWithScore(int32_t score)
+{
+    KVCoreDataManager::shared().newClassicoWithScore(score);
+}
+
+void KVGameViewController::presentViewControllerWithIdentifier(const QString& identifier)
+{
+    // One screen at a time lies over the game: a screen asked for while the pause
+    // screen is open waits until the game is back in view, or, when the game is
+    // closing, is never shown.
+    if (m_closing || presentedViewController()) {
+        m_pendingScreen = identifier;
+        return;
+    }
+    KVAdditions::presentViewControllerWithIdentifier(this, identifier);
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include "rules/game/KVMatchRules.h"
+#include "rules/game/KVMatchScreen.h"
+#include "rules/game/KVPegaVaretasViewDelegate.h"
+#include "views/KVViewController.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class KVBannerView;
+class KVFrameView;
+class KVPegaVaretasView;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QAbstractAnimation;
+namespace Ui {
+class KVGameViewController;
+}
+
+// The game screen: the stick field, the clock and score, the start panel, the pause
+// button and a banner. It runs matches on its field and hears the field's touches.
+// The pause and end screens tell it what to do next through its return flags.
+class KVGameViewController : public KVViewController, public KVPegaVaretasViewDelegate, private KVMatchScreen {
+    Q_OBJECT
+public:
+    explicit KVGameViewController(QWidget* parent = nullptr);
+    ~KVGameViewController() override;
+
+    // Outlets.
+    KVPegaVaretasView* pegaVaretasGame() const;
+    KVFrameView* frameStart() const;
+    QPushButton* btnStart() const;
+    QLabel* lblTouchToStart() const;
+    QLabel* lblScore() const;
+    QLabel* labelScore() const;
+    QLabel* lblTime() const;
+    QLabel* labelTime() const;
+    KVBannerView* bannerView() const;
+    QPushButton* btnPause() const;
+
+    // Set by the pause and end screens before they close.
+    bool RETURN_TO_MENU() const { return m_returnToMenu; }
+    void setRETURN_TO_MENU(bool value) { m_returnToMenu = value; }
+    bool RETURN_TO_REFRESH() const { return m_returnToRefresh; }
+    void setRETURN_TO_REFRESH(bool value) { m_returnToRefresh = value; }
+    bool RETURN_TO_CONTINUE() const { return m_returnToContinue; }
+    void setRETURN_TO_CONTINUE(bool value) { m_returnToContinue = value; }
+
+    void btnStartTouched();
+    void btnPauseTouched();
+    // What an alert over a match does: the match stops at the pause screen.
+    void pauseForAlert();
+
+    // The match.
+    void iniciarPartida() { m_rules->iniciarPartida(); }
+    void zerarContadores() { m_rules->zerarContadores(); }
+    void onTimer() { m_rules->onTimer(); }
+    void atualizarCronometro() { m_rules->atualizarCronometro(); }
+    void verificarCronometro() { m_rules->verificarCronometro(); }
+    void abrirTelaEndGame() { m_rules->abrirTelaEndGame(); }
+    int32_t TEMPO_RESTANTE() const { return m_rules->TEMPO_RESTANTE(); }
+    int32_t SCORE() const { return m_rules->SCORE(); }
+    int32_t MORE_TIME() const { return m_rules->MORE_TIME(); }
+    bool GAMEOVER() const { return m_rules->GAMEOVER(); }
+
+    // Floating labels on the field.
+    void showNotification_value_favor(QPointF point, int32_t value, bool favor);
+    void showMoreTime(QPointF point);
+
+    // The field's callbacks.
+    void pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard* field, const KVStick& stick,
+                                                          float rotation, int32_t gotta, KVPoint center) override;
+    void pegaVaretas_gotta_center(KVPegaVaretasBoard* field, int32_t gotta, KVPoint center) override;
+    void pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* sameField) override;
+
+    // The one-second clock, running from the screen's load until its menu return.
+    QTimer* timer() const { return m_timer; }
+
+    // How long the field fades at the end of a match (tests shorten it).
+    static int fadeMilliseconds();
+    static void setFadeMilliseconds(int ms);
+    // Whether the timer's seconds reach the match. Tests turn this off and move the
+    // clock with onTimer() alone, so a slow machine never adds a second; the timer
+    // itself still starts and stops as in play.
+    static bool timerMovesClock();
+    static void setTimerMovesClock(bool moves);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    // What the match asks of the screen.
+    void setTimeText(const QString& text) override;
+    void setScoreText(const QString& text) override;
+    void hideStartPanel() override;
+    KVPoint fieldCenter() const override;
+    void fadeOutField(std::function<void()> completion) override;
+    void setFieldOpaque() override;
+    void showFloatingLabel(KVPoint point, const QString& text, FloatingKind kind) override;
+    void shakeStickWithRotation(const KVStick& stick, float rotation) override;
+    void playStart() override;
+    void playVaretas() override;
+    void playErro() override;
+    void playFim() override;
+    void ga_trackEventWith_action(const QString& category, const QString& action) override;
+    void ga_trackEventWith_action_label_value(const QString& category, const QString& action, const QString& label,
+                                              std::optional<qint64> value) override;
+    void newClassicoWithScore(int32_t score) override;
+    void presentViewControllerWithIdentifier(const QString& identifier) override;
+
+    std::unique_ptr<Ui::KVGameViewController> ui;
+    std::unique_ptr<KVMatchRules> m_rules;
+    QTimer* m_timer = nullptr;
+    bool m_returnToMenu = false;
+    bool m_returnToRefresh = false;
+    bool m_returnToContinue = false;
+    // A screen the match asked for while another screen lay over this one.
+    QString m_pendingScreen;
+    // The end-of-match fade and what follows it, which runs once even when the
+    // screen closes before the fade is over.
+    void completeFade();
+    QPointer<QAbstractAnimation> m_fade;
+    std::function<void()> m_fadeCompletion;
+    // Set once the menu return has begun: nothing more opens over this screen.
+    bool m_closing = false;
+};

@@ -1,0 +1,69 @@
+#include "services/KVBannerView.h"
+
+#include "services/KVAnalyticsWords.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVHouseAds.h"
+#include "platform/Config.h"
+#include "platform/Device.h"
+
+namespace {
+// A window smaller than the idiom's screen draws everything smaller, the banner too.
+QSize scaledBannerSize()
+{
+    const QSize banner = Device::bannerSize();
+    return QSize(Device::scaled(banner.width()), Device::scaled(banner.height()));
+}
+} // namespace
+
+KVBannerView::KVBannerView(QWidget* parent)
+    : QWidget(parent)
+{
+    installHouseAds();
+    // Clear: whatever lies behind shows around the banner.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    bannerView_ = new platform::AdBannerView(scaledBannerSize(), this);
+    bannerView_->setObjectName(QStringLiteral("bannerView_"));
+    bannerView_->setDelegate(this);
+    addBannerConstraints();
+}
+
+void KVBannerView::addBannerConstraints()
+{
+    bannerView_->setFixedSize(scaledBannerSize());
+    centreBanner();
+}
+
+void KVBannerView::centreBanner()
+{
+    bannerView_->move((width() - bannerView_->width()) / 2, (height() - bannerView_->height()) / 2);
+}
+
+void KVBannerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    centreBanner();
+}
+
+platform::AdRequest KVBannerView::request()
+{
+    return platform::AdRequest{platform::configList(QStringLiteral("ads"), QStringLiteral("testDevices"))};
+}
+
+QString KVBannerView::adUnitForScreen(const QString& screenClass)
+{
+    const QString idiom = Device::isPhone() ? QStringLiteral(".phone") : QStringLiteral(".tablet");
+    return platform::configValue(QStringLiteral("ads"), screenClass + idiom);
+}
+
+void KVBannerView::requestBanner_target(const QString& adUnitId, ViewController* target)
+{
+    bannerView_->setAdUnitID(adUnitId);
+    bannerView_->setRootViewController(target);
+    bannerView_->loadRequest(request());
+}
+
+void KVBannerView::adViewWillLeaveApplication(platform::AdBannerView*)
+{
+    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds, KVAnalyticsWords::ActionTouchedBanner);
+}

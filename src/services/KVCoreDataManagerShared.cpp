@@ -1,0 +1,31 @@
+#include "platform/IniUserDefaults.h"
+#include "platform/Localized.h"
+#include "platform/Log.h"
+#include "platform/ManagedObjectContext.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "services/RecordsStack.h"
+
+namespace {
+
+KVCoreDataManager makeStore()
+{
+    return KVCoreDataManager(RecordsStack::shared().managedObjectContext(),
+                             platform::IniUserDefaults::standardUserDefaults(),
+                             KVCoreDataManager::Environment{[](const char* text) { return platform::localized(text); },
+                                                            [] { return QDateTime::currentDateTimeUtc(); },
+                                                            [](const QString& line) { platform::log(platform::lcStore(), line); }});
+}
+
+} // namespace
+
+KVCoreDataManager& KVCoreDataManager::shared()
+{
+    static KVCoreDataManager store = makeStore();
+    return store;
+}
+
+void KVCoreDataManager::reopenShared()
+{
+    RecordsStack::shared().close();
+    shared() = makeStore();
+}

@@ -1,0 +1,148 @@
+#include "services/KVHouseAds.h"
+
+#include "rules/game/KVMatchRules.h"
+#include "rules/game/KVPegaVaretasBoard.h"
+#include "platform/AdNetwork.h"
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+// The numbers come from the match rules, so an advertisement never promises
+// another game than the one it leads to.
+const std::vector<HouseAdText>& houseAdTexts()
+{
+    static const std::vector<HouseAdText> texts = [] {
+        const auto& points = KVMatchRules::kPointsByColour;
+        return std::vector<HouseAdText>{
+            {QStringLiteral("Mirrel \u2014 pick-up sticks"),
+             QStringLiteral("%1 sticks, %2 seconds. How many can you take?")
+                 .arg(KVPegaVaretasBoard::kSticks)
+                 .arg(KVMatchRules::kStartSeconds)},
+            {QStringLiteral("Steady hands win"), QStringLiteral("Take a stick only when nothing lies across it.")},
+            {QStringLiteral("Beat your best"),
+             QStringLiteral("Every clear board brings %1 more seconds.").arg(KVMatchRules::kClearedBoardSeconds)},
+            {QStringLiteral("Black is worth %1").arg(points[0]),
+             QStringLiteral("Red %1, blue %2, green %3, yellow %4.")
+                 .arg(points[1])
+                 .arg(points[2])
+                 .arg(points[3])
+                 .arg(points[4])},
+        };
+    }();
+    return texts;
+}
+
+namespace {
+
+// The sticks drawn in the advertisements, in the game's colour order.
+const QColor kStickColours[] = {QColor(30, 30, 30), QColor(200, 40, 40), QColor(40, 80, 200),
+                                QColor(40, 150, 60), QColor(230, 190, 30)};
+
+void drawStick(QPainter& p, QPointF centre, double length, double thickness, double degrees, const QColor& colour)
+{
+    p.save();
+    p.translate(centre);
+    p.rotate(degrees);
+    QLinearGradient shade(0, -thickness / 2, 0, thickness / 2);
+    shade.setColorAt(0, colour.lighter(150));
+    shade.setColorAt(0.5, colour);
+    shade.setColorAt(1, colour.darker(160));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawRoundedRect(QRectF(-length / 2, -thickness / 2, length, thickness), thickness / 2, thickness / 2);
+    p.restore();
+}
+
+void drawWood(QPainter& p, const QRectF& r, double radius)
+{
+    QLinearGradient wood(r.topLeft(), r.bottomRight());
+    wood.setColorAt(0, QColor(196, 140, 82));
+    wood.setColorAt(0.5, QColor(166, 108, 58));
+    wood.setColorAt(1, QColor(126, 78, 38));
+    QPainterPath frame;
+    frame.addRoundedRect(r, radius, radius);
+    p.fillPath(frame, wood);
+    p.save();
+    p.setClipPath(frame);
+    p.setPen(QPen(QColor(110, 66, 30, 60), 1));
+    for (double y = r.top() + 3; y < r.bottom(); y += 5)
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y + (static_cast<int>(y) % 3)));
+    p.restore();
+    p.setPen(QPen(QColor(90, 52, 22), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+}
+
+// A banner: a few crossed sticks on the left, the text beside them.
+void drawBanner(QPainter& p, const QRectF& r, int ad)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    drawWood(p, r, 6);
+    const double h = r.height();
+    const QRectF art(r.left() + 6, r.top() + 4, h * 1.6, h - 8);
+    for (int i = 0; i < 5; ++i)
+        drawStick(p, art.center() + QPointF((i - 2) * h * 0.12, 0), art.width() * 0.95, h * 0.09,
+                  -40 + i * 22 + ad * 7, kStickColours[(i + ad) % 5]);
+
+    const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
+    const double left = art.right() + 8;
+    const double width = r.right() - left - 6;
+    QFont headline(QStringLiteral("Helvetica"), 10, QFont::Bold);
+    headline.setPixelSize(static_cast<int>(h * 0.32));
+    p.setFont(headline);
+    p.setPen(QColor(255, 244, 214));
+    p.drawText(QRectF(left, r.top(), width, h * 0.54), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+               text.headline);
+    QFont tagline = headline;
+    tagline.setBold(false);
+    tagline.setPixelSize(static_cast<int>(h * 0.22));
+    p.setFont(tagline);
+    p.setPen(QColor(250, 230, 190));
+    p.drawText(QRectF(left, r.top() + h * 0.56, width, h * 0.40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(text.tagline, Qt::ElideRight, static_cast<int>(width)));
+}
+
+// An interstitial: a full window of wood with a pile of sticks and the game's name.
+void drawInterstitial(QPainter& p, const QRectF& r, int ad)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(r, QColor(40, 24, 12));
+    const QRectF card = r.adjusted(r.width() * 0.06, r.height() * 0.08, -r.width() * 0.06, -r.height() * 0.08);
+    drawWood(p, card, 18);
+    const double unit = std::min(card.width(), card.height());
+    const QPointF pile(card.center().x(), card.top() + card.height() * 0.36);
+    for (int i = 0; i < 13; ++i)
+        drawStick(p, pile + QPointF(((i * 37) % 11 - 5) * unit * 0.02, ((i * 53) % 7 - 3) * unit * 0.02),
+                  unit * 0.55, unit * 0.03, i * 29.0 + ad * 11, kStickColours[i % 5]);
+
+    const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
+    QFont title(QStringLiteral("Helvetica"), 10, QFont::Bold);
+    title.setPixelSize(static_cast<int>(unit * 0.085));
+    p.setFont(title);
+    p.setPen(QColor(255, 244, 214));
+    const QRectF lower(card.left() + 20, card.top() + card.height() * 0.64, card.width() - 40, card.height() * 0.16);
+    p.drawText(lower, Qt::AlignCenter | Qt::TextWordWrap, text.headline);
+    QFont body = title;
+    body.setBold(false);
+    body.setPixelSize(static_cast<int>(unit * 0.045));
+    p.setFont(body);
+    p.setPen(QColor(250, 230, 190));
+    p.drawText(lower.translated(0, lower.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               text.tagline);
+}
+
+} // namespace
+
+void installHouseAds()
+{
+    static const bool installed = [] {
+        platform::setHouseAds(
+            platform::HouseAds{static_cast<int>(houseAdTexts().size()), drawBanner, drawInterstitial});
+        return true;
+    }();
+    (void)installed;
+}

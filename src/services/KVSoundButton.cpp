@@ -1,0 +1,61 @@
+#include "services/KVSoundButton.h"
+
+#include "services/KVAnalyticsWords.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
+#include "platform/Bundle.h"
+
+#include <QIcon>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+KVSoundButton::KVSoundButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    // Only the image shows: no frame, no text, no focus ring.
+    setFlat(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    connect(this, &QPushButton::clicked, this, [this] { btnSoundTouched(this); });
+
+    if (KVSoundManager::shared().getSoundStatus()) {
+        m_tag = 1;
+        setImage(QStringLiteral("Button_Sound_On"));
+    } else {
+        m_tag = 0;
+        setImage(QStringLiteral("Button_Sound_Off"));
+    }
+}
+
+void KVSoundButton::setImage(const QString& name)
+{
+    m_imageName = name;
+    setIcon(QIcon(platform::bundleImage(name)));
+}
+
+void KVSoundButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    // The image fills the button, square; the size hint does not follow it.
+    const int side = std::min(event->size().width(), event->size().height());
+    setIconSize(QSize(side, side));
+}
+
+void KVSoundButton::btnSoundTouched(QObject*)
+{
+    // The button's own tag decides, not the manager's switch: a button that
+    // still shows "on" turns the sound off.
+    if (m_tag == 1) {
+        m_tag = 0;
+        setImage(QStringLiteral("Button_Sound_Off"));
+        KVSoundManager::shared().saveSoundStatus(false);
+        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOff);
+    } else {
+        m_tag = 1;
+        setImage(QStringLiteral("Button_Sound_On"));
+        KVSoundManager::shared().saveSoundStatus(true);
+        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOn);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/TableView.h"
+#include "rules/records/Classico.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <memory>
+
+class QLabel;
+class ElidedLabel;
+namespace Ui {
+class CellRanking;
+}
+
+Q_DECLARE_METATYPE(ClassicoPtr)
+Q_DECLARE_METATYPE(ManagedObjectPtr)
+
+// One row of the ranking: position, the player's name, the date and the score,
+// and the marker of the last match's record. Its layout is CellRanking.ui.
+class CellRanking : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    explicit CellRanking(QWidget* parent = nullptr);
+
+    // How the ranking writes a score (digits only) and the day of a record (the
+    // strings table's pattern, local time); every list of scores in the game does so.
+    static QString scoreText(int64_t score);
+    static QString dateText(const QDateTime& date);
+    ~CellRanking() override;
+
+    QLabel* labelName() const;
+    QLabel* labelDate() const;
+    QLabel* labelScore() const;
+    QWidget* recordeIndicator() const;
+    QLabel* labelPosicao() const;
+
+    // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
+    // variant), or all three text labels from a QString; anything else, or
+    // nothing, leaves the labels as they are. The target is not read.
+    void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target,
+                                              const platform::IndexPath& indexPath);
+
+private:
+    std::unique_ptr<Ui::CellRanking> ui;
+};

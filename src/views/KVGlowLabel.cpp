@@ -1,0 +1,137 @@
+#include "views/KVGlowLabel.h"
+
+#include "views/KVTextHalo.h"
+#include "views/KVMetrics.h"
+
+#include <QPainter>
+
+KVGlowLabel::KVGlowLabel(QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+KVGlowLabel* KVGlowLabel::newGlowLabel()
+{
+    const KVMetrics& metrics = KVMetrics::current();
+    auto* label = new KVGlowLabel;
+    label->m_size = QSizeF(120, 120);
+    label->setText(QString());
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setClipsToBounds(true);
+    label->setBackgroundColor(Qt::transparent);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPixelSize(metrics.floatingFont);
+    label->setFont(font);
+    label->setOpacity(1.0);
+    label->setGlowSize(metrics.floatingGlow);
+    label->setGlowColor(Qt::white);
+    label->setInnerGlowSize(2);
+    label->setInnerGlowColor(Qt::black);
+    return label;
+}
+
+KVGlowLabel* KVGlowLabel::newGlowLabelWithTitle(const QString& title)
+{
+    KVGlowLabel* label = newGlowLabel();
+    label->setText(title);
+    return label;
+}
+
+KVGlowLabel* KVGlowLabel::newGlowLabelWithTitle_textColor(const QString& title, const QColor& textColor)
+{
+    KVGlowLabel* label = newGlowLabelWithTitle(title);
+    label->setTextColor(textColor);
+    return label;
+}
+
+void KVGlowLabel::invalidate()
+{
+    m_dirty = true;
+    update();
+}
+
+void KVGlowLabel::setText(const QString& text) { m_text = text; invalidate(); }
+void KVGlowLabel::setTextColor(const QColor& color) { m_textColor = color; invalidate(); }
+void KVGlowLabel::setFont(const QFont& font) { m_font = font; invalidate(); }
+void KVGlowLabel::setTextAlignment(Qt::Alignment alignment) { m_alignment = alignment; invalidate(); }
+void KVGlowLabel::setBackgroundColor(const QColor& color) { m_background = color; invalidate(); }
+void KVGlowLabel::setGlowSize(int size) { m_glowSize = size; invalidate(); }
+void KVGlowLabel::setGlowColor(const QColor& color) { m_glowColor = color; invalidate(); }
+void KVGlowLabel::setInnerGlowSize(int size) { m_innerGlowSize = size; invalidate(); }
+void KVGlowLabel::setInnerGlowColor(const QColor& color) { m_innerGlowColor = color; invalidate(); }
+
+void KVGlowLabel::setClipsToBounds(bool clips)
+{
+    prepareGeometryChange();
+    m_clips = clips;
+    invalidate();
+}
+
+QRectF KVGlowLabel::boundingRect() const
+{
+    const QRectF square(-m_size.width() / 2, -m_size.height() / 2, m_size.width(), m_size.height());
+    if (m_clips)
+        return square;
+    const qreal margin = m_glowSize;
+    return square.adjusted(-margin, -margin, margin, margin);
+}
+
+const QImage& KVGlowLabel::renderedImage()
+{
+    if (m_dirty)
+        render();
+    return m_cache;
+}
+
+void KVGlowLabel::render()
+{
+    m_dirty = false;
+    const QRectF bounds = boundingRect();
+    const QSize size = bounds.size().toSize();
+    const QPointF origin = -bounds.topLeft();
+    const QRectF square(origin.x() - m_size.width() / 2, origin.y() - m_size.height() / 2, m_size.width(),
+                        m_size.height());
+
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(m_font);
+        p.setPen(Qt::black);
+        p.drawText(square, static_cast<int>(m_alignment), m_text);
+    }
+
+    m_cache = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_cache.fill(m_background);
+    QPainter p(&m_cache);
+    if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
+        // The halo hugs the glyphs at full strength and fades out over the glow's size,
+        // so the text reads on a stick of its own colour.
+        const QImage halo = KVTextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
+        p.drawImage(0, 0, KVTextHalo::tinted(halo, m_glowColor));
+    }
+    p.drawImage(0, 0, KVTextHalo::tinted(mask, m_textColor));
+    if (m_innerGlowSize > 0 && m_innerGlowColor.alpha() > 0) {
+        // Dark where the glyph meets its outside: the glyph less its softened self.
+        QImage inner = mask.copy();
+        KVTextHalo::blurAlpha(inner, m_innerGlowSize * 2);
+        for (int y = 0; y < inner.height(); ++y) {
+            uchar* soft = inner.scanLine(y);
+            const uchar* hard = mask.constScanLine(y);
+            for (int x = 0; x < inner.width(); ++x) {
+                soft[x] = static_cast<uchar>(hard[x] * (255 - soft[x]) / 255);
+            }
+        }
+        p.drawImage(0, 0, KVTextHalo::tinted(inner, m_innerGlowColor));
+    }
+}
+
+void KVGlowLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_dirty)
+        render();
+    painter->drawImage(boundingRect().topLeft(), m_cache);
+}

@@ -1,0 +1,43 @@
+#include "views/KVHeaderView.h"
+
+#include "platform/Device.h"
+#include "views/KVMetrics.h"
+
+#include <QLabel>
+#include <QPainter>
+
+KVHeaderView::KVHeaderView(QWidget* parent) : QWidget(parent) {}
+
+KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
+{
+    const KVMetrics& metrics = KVMetrics::current();
+    // A window smaller than the idiom's screen draws the header smaller by one factor.
+    const auto scale = float(Device::scale());
+    const float h = float(metrics.rankingHeaderHeight) * scale;
+    const float m = float(metrics.rankingHeaderSideMargin) * scale;
+    const float lh = float(metrics.rankingHeaderTitleHeight) * scale;
+    const float b = float(metrics.rankingHeaderTitleBottom) * scale;
+    const int fontSize = Device::scaled(metrics.rankingHeaderFont);
+
+    auto* header = new KVHeaderView;
+    header->setGeometry(0, 0, int(tableWidth), int(h));
+
+    auto* label = new QLabel(header);
+    label->setGeometry(int(m), int(h - lh - b), int(tableWidth - 2.f * m), int(lh));
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(title.toUpper());
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPixelSize(fontSize);
+    font.setBold(true);
+    label->setFont(font);
+    header->setTitleLabel(label);
+    return header;
+}
+
+void KVHeaderView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.4f));
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include "rules/game/KVPegaVaretasBoard.h"
+
+#include <QGraphicsView>
+#include <QPixmap>
+#include <QPointer>
+
+class KVStickItem;
+class KVPegaVaretasViewDelegate;
+class QGraphicsObject;
+
+// The table the sticks are dealt on. The board (deal, crossing test, pick rule) is
+// its rules object; this view mirrors each stick as an item and turns a click into
+// a touch on the topmost stick under the pointer. Scene coordinates are the field's
+// own points.
+class KVPegaVaretasView : public QGraphicsView, private KVStickFieldSide {
+    Q_OBJECT
+    Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
+public:
+    // Laid out by the game screen's layout file.
+    explicit KVPegaVaretasView(QWidget* parent = nullptr);
+    ~KVPegaVaretasView() override;
+
+    KVPegaVaretasBoard& board() { return m_board; }
+    const KVPegaVaretasBoard& board() const { return m_board; }
+
+    bool corDisponivel(int32_t colour) const { return m_board.corDisponivel(colour); }
+    void criarNovaPartida() { m_board.criarNovaPartida(); }
+    void resetarPartidaAtual() { m_board.resetarPartidaAtual(); }
+    bool verificaIntersecsao_and(const KVStick& first, const KVStick& second) const
+    {
+        return m_board.verificaIntersecsao_and(first, second);
+    }
+    void btnTouched(KVStickItem* stick);
+    void verfificarGame() { m_board.verfificarGame(); }
+
+    KVPegaVaretasViewDelegate* delegate() const { return m_board.delegate(); }
+    void setDelegate(KVPegaVaretasViewDelegate* delegate) { m_board.setDelegate(delegate); }
+    bool canPlay() const { return m_board.canPlay(); }
+    void setCanPlay(bool canPlay) { m_board.setCanPlay(canPlay); }
+
+    const std::vector<KVStick>& arrayBotoes() const { return m_board.arrayBotoes(); }
+    const std::vector<float>& arrayRotation() const { return m_board.arrayRotation(); }
+    const std::vector<int32_t>& arrayPontuacao() const { return m_board.arrayPontuacao(); }
+    const std::vector<std::string>& arrayImagens() const { return m_board.arrayImagens(); }
+    float larguraVareta() const { return m_board.larguraVareta(); }
+    float alturaVareta() const { return m_board.alturaVareta(); }
+    KVRect limitesParaVaretas() const { return m_board.limitesParaVaretas(); }
+
+    // The stick item with this tag while it is on the board.
+    KVStickItem* stickItem(int32_t tag) const;
+    // Stick items in tag order, bottom first.
+    QList<KVStickItem*> stickItems() const;
+    // The topmost stick whose turned rectangle holds the point (field coordinates).
+    KVStickItem* stickAt(const QPointF& point) const;
+    // Lays an item (a floating label) on the table above everything on it; the next
+    // reset takes it away with the sticks.
+    void addFloatingItem(QGraphicsObject* item);
+    // Everything laid on the table: sticks and floating items.
+    QList<QGraphicsItem*> tableItems() const;
+
+    // The field's opacity, as the end of a match fades it.
+    qreal alpha() const;
+    void setAlpha(qreal alpha);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    void fitSceneToView();
+    void stickAdded(const KVStick& stick, const std::string& imageName) override;
+    void stickRemoved(int32_t tag) override;
+    void allRemoved() override;
+
+    KVPegaVaretasBoard m_board;
+    QGraphicsScene* m_scene;
+    QGraphicsObject* m_table;  // holds every stick and label, so one opacity fades them all
+    QPixmap m_wood;
+    std::vector<KVStickItem*> m_sticks;  // by tag - 1; null once taken
+    QPointer<KVStickItem> m_pressed;
+};

@@ -1,0 +1,19 @@
+#include "views/KVViewController.h"
+
+#include "platform/Bundle.h"
+
+#include <QPalette>
+
+KVViewController::KVViewController(QWidget* parent)
+    : ViewController(parent)
+{
+}
+
+void KVViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    // The wood is tiled across the whole screen, whatever its size.
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, QBrush(platform::bundleImage(QStringLiteral("Texture_Wood"))));
+    setPalette(palette);
+}
