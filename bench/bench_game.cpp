@@ -1,4 +1,4 @@
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,10 +7,10 @@
 
 namespace {
 
-void setUpTablet(KVPegaVaretasBoard& board)
+void setUpTablet(PegaVaretasBoard& board)
 {
     board.setIdiomSource([] { return false; });
-    board.setFrameSource([] { return KVRect{0, 0, 768, 800}; });
+    board.setFrameSource([] { return Rect{0, 0, 768, 800}; });
     auto engine = std::make_shared<std::mt19937>(1234);
     board.setRandomSource([engine] { return static_cast<uint32_t>((*engine)()); });
 }
@@ -18,7 +18,7 @@ void setUpTablet(KVPegaVaretasBoard& board)
 // A full deal of 71 sticks on a tablet field, from an empty board.
 void BM_Deal(benchmark::State& state)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpTablet(board);
     for (auto _ : state) {
         board.resetarPartidaAtual();
@@ -32,9 +32,9 @@ BENCHMARK(BM_Deal);
 // far away, so no stick above crosses it and the touch tests all 70 of them.
 void BM_PickWorstCase(benchmark::State& state)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     board.setIdiomSource([] { return false; });
-    board.setFrameSource([] { return KVRect{0, 0, 768, 800}; });
+    board.setFrameSource([] { return Rect{0, 0, 768, 800}; });
     uint32_t call = 0;
     board.setRandomSource([&call] {
         const uint32_t stick = call / 4;
@@ -51,7 +51,7 @@ void BM_PickWorstCase(benchmark::State& state)
     board.criarNovaPartida();
     board.setCanPlay(true);
     {
-        KVPegaVaretasBoard probe = board;
+        PegaVaretasBoard probe = board;
         probe.btnTouched(1);
         if (probe.arrayBotoes().size() != 70) {
             state.SkipWithError("the bottom stick is held down; the board is not the worst case");
@@ -60,7 +60,7 @@ void BM_PickWorstCase(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        KVPegaVaretasBoard fresh = board;
+        PegaVaretasBoard fresh = board;
         state.ResumeTiming();
         fresh.btnTouched(1);
         benchmark::DoNotOptimize(fresh.arrayBotoes().size());
@@ -74,7 +74,7 @@ BENCHMARK(BM_PickWorstCase);
 
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 #include "platform/Device.h"
 
 #include <QFile>
@@ -96,7 +96,7 @@ struct FieldScene {
         Device::setIdiom(Idiom::Tablet);
         field.resize(768, 800);
         setUpTablet(field.board());
-        field.board().setFrameSource([] { return KVRect{0, 0, 768, 800}; });
+        field.board().setFrameSource([] { return Rect{0, 0, 768, 800}; });
         field.criarNovaPartida();
         const QList<QColor> colours{QColor(255, 203, 49), QColor(210, 0, 0), QColor(0, 255, 0)};
         for (int i = 0; i < 5; ++i) {
@@ -108,7 +108,7 @@ struct FieldScene {
         }
         frame.fill(Qt::transparent);
         field.QWidget::render(&frame);  // warms the caches: background, label glows, turned sticks
-        KVStickItem::turnWaitingSticks();
+        StickItem::turnWaitingSticks();
         field.QWidget::render(&frame);
     }
 
@@ -139,7 +139,7 @@ void BM_FieldFirstFrame(benchmark::State& state)
 {
     FieldScene scene;
     for (auto _ : state) {
-        KVStickItem::clearTurnedSticks();
+        StickItem::clearTurnedSticks();
         scene.field.QWidget::render(&scene.frame);
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
@@ -152,10 +152,10 @@ void BM_FieldTurnBoard(benchmark::State& state)
     FieldScene scene;
     for (auto _ : state) {
         state.PauseTiming();
-        KVStickItem::clearTurnedSticks();
+        StickItem::clearTurnedSticks();
         scene.field.QWidget::render(&scene.frame);
         state.ResumeTiming();
-        KVStickItem::turnWaitingSticks();
+        StickItem::turnWaitingSticks();
     }
 }
 BENCHMARK(BM_FieldTurnBoard)->Unit(benchmark::kMillisecond);
@@ -198,7 +198,7 @@ void BM_ManyBoardsMemory(benchmark::State& state)
         scene.field.resetarPartidaAtual();
         scene.field.criarNovaPartida();
         scene.field.QWidget::render(&scene.frame);
-        KVStickItem::turnWaitingSticks();
+        StickItem::turnWaitingSticks();
         scene.field.QWidget::render(&scene.frame);
     }
     state.counters["rss_first_MB"] = before;

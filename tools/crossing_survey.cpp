@@ -15,7 +15,7 @@
 //   among the segment pairs, so that the tolerance that names a pair "touching" is
 //   seen to decide nothing else.
 // Exits with 1 when either must-be-0 figure is not 0.
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using B = KVPegaVaretasBoard;
+using B = PegaVaretasBoard;
 
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 // Two segments whose crossing lies closer than this to an end are taken as touching.
@@ -37,7 +37,7 @@ struct Exact {
 };
 
 // c1 + t u1 = c2 + s u2 with |t|, |s| <= r: both segments reach the meeting point.
-Exact exactCross(long double r, float f1, KVPoint c1, float f2, KVPoint c2)
+Exact exactCross(long double r, float f1, Point c1, float f2, Point c2)
 {
     if (f1 == f2)
         return {false, 1};
@@ -54,7 +54,7 @@ Exact exactCross(long double r, float f1, KVPoint c1, float f2, KVPoint c2)
     return {margin >= -kTouch, margin};
 }
 
-bool plainSteps(float r, float f1, KVPoint c1, float f2, KVPoint c2)
+bool plainSteps(float r, float f1, Point c1, float f2, Point c2)
 {
     return B::endsCross(B::endsOf(r, f1, c1), B::endsOf(r, f2, c2));
 }
@@ -78,7 +78,7 @@ void survey(bool phone, double width, double height, long boards, uint32_t seed,
     std::mt19937 engine(seed);
     B board;
     board.setIdiomSource([phone] { return phone; });
-    board.setFrameSource([width, height] { return KVRect{0, 0, width, height}; });
+    board.setFrameSource([width, height] { return Rect{0, 0, width, height}; });
     board.setRandomSource([&engine] { return static_cast<uint32_t>(engine()); });
     for (long n = 0; n < boards; ++n) {
         board.resetarPartidaAtual();
@@ -89,8 +89,8 @@ void survey(bool phone, double width, double height, long boards, uint32_t seed,
         bool missed = false, phantom = false;
         for (size_t below = 0; below < sticks.size(); ++below) {
             for (size_t above = below + 1; above < sticks.size(); ++above) {
-                const KVStick& s1 = sticks[above];
-                const KVStick& s2 = sticks[below];
+                const Stick& s1 = sticks[above];
+                const Stick& s2 = sticks[below];
                 const float f1 = fractions[above];
                 const float f2 = fractions[below];
                 const bool game = board.verificaIntersecsao_and(s1, s2);

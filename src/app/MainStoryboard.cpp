@@ -9,7 +9,7 @@
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
-#include "views/KVStyle.h"
+#include "views/Style.h"
 
 Storyboard& mainStoryboard()
 {
@@ -24,7 +24,7 @@ Storyboard& mainStoryboard()
         s.setInitialIdentifier(QStringLiteral("KVMainViewController"));
         // The services' own screens open from these screens and look like them.
         platform::setServiceLook(
-            {KVStyle::applyServiceStyle, KVStyle::wood(), CellRanking::scoreText, CellRanking::dateText});
+            {Style::applyServiceStyle, Style::wood(), CellRanking::scoreText, CellRanking::dateText});
         return s;
     }();
     return storyboard;

@@ -2,7 +2,7 @@
 
 #include "ui_KVAboutViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
@@ -12,7 +12,7 @@
 #include "platform/RatingPrompt.h"
 #include "platform/WebAddress.h"
 #include "views/KVAdditions.h"
-#include "views/KVStyle.h"
+#include "views/Style.h"
 
 namespace {
 QString aboutValue(const char* key)
@@ -26,7 +26,7 @@ KVAboutViewController::KVAboutViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVAboutViewController>())
 {
     ui->setupUi(this);
-    KVStyle::applyScreenStyle(this);
+    Style::applyScreenStyle(this);
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnBackToMenuTouched(ui->btnBack); });
     connect(ui->btnRate, &QPushButton::clicked, this, [this] { btnRateTouched(ui->btnRate); });
     connect(ui->btnMoreApps, &QPushButton::clicked, this, [this] { btnMoreAppsTouched(ui->btnMoreApps); });
@@ -51,7 +51,7 @@ void KVAboutViewController::viewDidLoad()
 void KVAboutViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenAbout);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenAbout);
     KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
     KVAdditions::setNormalTitle(ui->btnRate, platform::localized("Rate Mirrel HD"));
     KVAdditions::setNormalTitle(ui->btnMoreApps, platform::localized("More Apps"));
@@ -79,14 +79,14 @@ void KVAboutViewController::tentarAbrirUrl(const QString& address)
 
 void KVAboutViewController::btnBackToMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionMenu);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }
 
 void KVAboutViewController::btnRateTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionRate);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionRate);
     KVSoundManager::shared().playMenu();
     // Rate now: the rating prompt takes the player to the game's page in the store.
     rateNow();
@@ -94,7 +94,7 @@ void KVAboutViewController::btnRateTouched(QObject*)
 
 void KVAboutViewController::btnMoreAppsTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu, KVAnalyticsWords::ActionMoreApps);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionMoreApps);
     KVSoundManager::shared().playMenu();
 
     const QVariantMap parameters{{StoreProductSheet::ItemIdentifierParameter, aboutValue("moreAppsItem")}};
@@ -105,21 +105,21 @@ void KVAboutViewController::btnMoreAppsTouched(QObject*)
             platform::log(platform::lcApp(), QStringLiteral("%1").arg(error));
     });
     // The sheet is held by its presentation from here on, until it is dismissed.
-    sheet->present([] { KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenMoreApps); });
+    sheet->present([] { KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenMoreApps); });
 }
 
 void KVAboutViewController::btnAboutKelvorTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu,
-                                                KVAnalyticsWords::ActionAboutKelvor);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu,
+                                                AnalyticsWords::ActionAboutKelvor);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("kelvorPage"));
 }
 
 void KVAboutViewController::btnAboutOstravelaTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAboutMenu,
-                                                KVAnalyticsWords::ActionAboutOstravela);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu,
+                                                AnalyticsWords::ActionAboutOstravela);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("ostravelaPage"));
 }

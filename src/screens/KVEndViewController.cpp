@@ -2,7 +2,7 @@
 
 #include "ui_KVEndViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
@@ -12,8 +12,8 @@
 #include "views/KVTableRankingView.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "views/KVAdditions.h"
-#include "screens/KVGameScreenReturn.h"
-#include "views/KVStyle.h"
+#include "screens/GameScreenReturn.h"
+#include "views/Style.h"
 #include "views/KVTextFieldRound.h"
 
 #include <QFocusEvent>
@@ -26,7 +26,7 @@ KVEndViewController::KVEndViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVEndViewController>())
 {
     ui->setupUi(this);
-    KVStyle::applyScreenStyle(this);
+    Style::applyScreenStyle(this);
     // The name caption and field ride at the top of the table, above its rows.
     ui->rootLayout->removeWidget(ui->tableHeader);
     ui->tabela->setTableHeaderView(ui->tableHeader);
@@ -78,7 +78,7 @@ void KVEndViewController::viewWillAppear(bool animated)
     if (HAS_ALREADY_APPEARED)
         return;
     KVCoreDataManager& store = KVCoreDataManager::shared();
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenEnd);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenEnd);
     KVAdditions::setNormalTitle(ui->btnRestart, platform::localized("Restart"));
     ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
     ui->lblPutYouName->setText(platform::localized("Put your name here"));
@@ -148,9 +148,9 @@ void KVEndViewController::btnRestartTouched(QObject*)
     // again once it has closed.
     if (KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(this))
         return;
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryEndMenu, KVAnalyticsWords::ActionRestart);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryEndMenu, AnalyticsWords::ActionRestart);
     KVSoundManager::shared().playMenu();
-    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
+    if (GameScreenReturn::setFlag(presentingViewController(), GameScreenReturn::Flag::Refresh))
         fecharTelaEnd();
 }
 

@@ -1,22 +1,22 @@
 #include "screens/KVGameViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
 #include "views/KVFrameView.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
-#include "views/KVStickItem.h"
-#include "views/KVTextHalo.h"
-#include "views/KVViewAdditions.h"
+#include "views/StickItem.h"
+#include "views/TextHalo.h"
+#include "views/ViewAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/CloudBackend.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
 #include "views/KVAdditions.h"
-#include "views/KVMetrics.h"
-#include "views/KVStyle.h"
+#include "views/IdiomMetrics.h"
+#include "views/Style.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "ui_KVGameViewController.h"
@@ -36,7 +36,7 @@ bool timerTicks = true;
 
 qreal risePoints()
 {
-    return KVMetrics::current().floatingRise;
+    return IdiomMetrics::current().floatingRise;
 }
 
 } // namespace
@@ -51,21 +51,21 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVGameViewController>())
 {
     ui->setupUi(this);
-    KVStyle::fitToWindow(this);
-    KVMatchScreen& screen = *this;
-    m_rules = std::make_unique<KVMatchRules>(ui->pegaVaretasGame->board(), screen);
+    Style::fitToWindow(this);
+    MatchScreen& screen = *this;
+    m_rules = std::make_unique<MatchRules>(ui->pegaVaretasGame->board(), screen);
     // The captions show what is going on; touches go to the sticks beneath them.
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The header lies straight on the sticks, gold and white over every colour of
     // stick: a dark outline keeps it readable on all of them.
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
         const bool figure = label == ui->labelScore || label == ui->labelTime;
-        label->setStyleSheet(KVStyle::scaledSheet(
+        label->setStyleSheet(Style::scaledSheet(
             QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? metrics.figureFont : metrics.captionFont)));
         label->setIndent(0); // the padding is the room for the outline, not an indent
-        KVTextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
+        TextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
     }
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
@@ -102,7 +102,7 @@ QPushButton* KVGameViewController::btnPause() const { return ui->btnPause; }
 void KVGameViewController::viewDidLoad()
 {
     KVViewController::viewDidLoad();
-    setStyleSheet(KVStyle::scaledSheet(styleSheet()));
+    setStyleSheet(Style::scaledSheet(styleSheet()));
     m_returnToMenu = false;
     m_returnToRefresh = false;
     m_returnToContinue = false;
@@ -121,7 +121,7 @@ void KVGameViewController::viewDidLoad()
 void KVGameViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenGame);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenGame);
     ui->lblScore->setText(platform::localized("Score"));
     ui->lblTime->setText(platform::localized("Time"));
     KVAdditions::setNormalTitle(ui->btnStart, platform::localized("Start"));
@@ -175,7 +175,7 @@ void KVGameViewController::btnPauseTouched()
 {
     ui->pegaVaretasGame->setCanPlay(false);
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryGameMenu, KVAnalyticsWords::ActionPause);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryGameMenu, AnalyticsWords::ActionPause);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVPauseViewController"));
 }
 
@@ -191,27 +191,27 @@ void KVGameViewController::pauseForAlert()
 
 void KVGameViewController::showNotification_value_favor(QPointF point, int32_t value, bool favor)
 {
-    m_rules->showNotification_value_favor(KVPoint{point.x(), point.y()}, value, favor);
+    m_rules->showNotification_value_favor(Point{point.x(), point.y()}, value, favor);
 }
 
 void KVGameViewController::showMoreTime(QPointF point)
 {
-    m_rules->showMoreTime(KVPoint{point.x(), point.y()});
+    m_rules->showMoreTime(Point{point.x(), point.y()});
 }
 
-void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard* field,
-                                                                            const KVStick& stick, float rotation,
-                                                                            int32_t gotta, KVPoint center)
+void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field,
+                                                                            const Stick& stick, float rotation,
+                                                                            int32_t gotta, Point center)
 {
     m_rules->pegaVaretas_missedStick_andRotation_gotta_center(field, stick, rotation, gotta, center);
 }
 
-void KVGameViewController::pegaVaretas_gotta_center(KVPegaVaretasBoard* field, int32_t gotta, KVPoint center)
+void KVGameViewController::pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center)
 {
     m_rules->pegaVaretas_gotta_center(field, gotta, center);
 }
 
-void KVGameViewController::pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* sameField)
+void KVGameViewController::pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField)
 {
     m_rules->pegaVaretas_endGame(field, sameField);
 }
@@ -233,7 +233,7 @@ void KVGameViewController::hideStartPanel()
     ui->frameStart->hide();
 }
 
-KVPoint KVGameViewController::fieldCenter() const
+Point KVGameViewController::fieldCenter() const
 {
     const QPointF centre = QRectF(ui->pegaVaretasGame->geometry()).center();
     return {centre.x(), centre.y()};
@@ -271,7 +271,7 @@ void KVGameViewController::setFieldOpaque()
     ui->pegaVaretasGame->setAlpha(1.0);
 }
 
-void KVGameViewController::showFloatingLabel(KVPoint point, const QString& text, FloatingKind kind)
+void KVGameViewController::showFloatingLabel(Point point, const QString& text, FloatingKind kind)
 {
     QColor colour;
     int duration = 2000;
@@ -309,7 +309,7 @@ void KVGameViewController::showFloatingLabel(KVPoint point, const QString& text,
     group->start();
 }
 
-void KVGameViewController::shakeStickWithRotation(const KVStick& stick, float rotation)
+void KVGameViewController::shakeStickWithRotation(const Stick& stick, float rotation)
 {
     KVAdditions::shakeStickWithRotation(ui->pegaVaretasGame->stickItem(stick.tag), rotation);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "rules/game/KVMatchRules.h"
-#include "rules/game/KVMatchScreen.h"
+#include "rules/game/MatchRules.h"
+#include "rules/game/MatchScreen.h"
 #include "rules/game/KVPegaVaretasViewDelegate.h"
 #include "views/KVViewController.h"
 
@@ -23,7 +23,7 @@ class KVGameViewController;
 // The game screen: the stick field, the clock and score, the start panel, the pause
 // button and a banner. It runs matches on its field and hears the field's touches.
 // The pause and end screens tell it what to do next through its return flags.
-class KVGameViewController : public KVViewController, public KVPegaVaretasViewDelegate, private KVMatchScreen {
+class KVGameViewController : public KVViewController, public KVPegaVaretasViewDelegate, private MatchScreen {
     Q_OBJECT
 public:
     explicit KVGameViewController(QWidget* parent = nullptr);
@@ -71,10 +71,10 @@ public:
     void showMoreTime(QPointF point);
 
     // The field's callbacks.
-    void pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard* field, const KVStick& stick,
-                                                          float rotation, int32_t gotta, KVPoint center) override;
-    void pegaVaretas_gotta_center(KVPegaVaretasBoard* field, int32_t gotta, KVPoint center) override;
-    void pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* sameField) override;
+    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field, const Stick& stick,
+                                                          float rotation, int32_t gotta, Point center) override;
+    void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
+    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
 
     // The one-second clock, running from the screen's load until its menu return.
     QTimer* timer() const { return m_timer; }
@@ -98,11 +98,11 @@ private:
     void setTimeText(const QString& text) override;
     void setScoreText(const QString& text) override;
     void hideStartPanel() override;
-    KVPoint fieldCenter() const override;
+    Point fieldCenter() const override;
     void fadeOutField(std::function<void()> completion) override;
     void setFieldOpaque() override;
-    void showFloatingLabel(KVPoint point, const QString& text, FloatingKind kind) override;
-    void shakeStickWithRotation(const KVStick& stick, float rotation) override;
+    void showFloatingLabel(Point point, const QString& text, FloatingKind kind) override;
+    void shakeStickWithRotation(const Stick& stick, float rotation) override;
     void playStart() override;
     void playVaretas() override;
     void playErro() override;
@@ -114,7 +114,7 @@ private:
     void presentViewControllerWithIdentifier(const QString& identifier) override;
 
     std::unique_ptr<Ui::KVGameViewController> ui;
-    std::unique_ptr<KVMatchRules> m_rules;
+    std::unique_ptr<MatchRules> m_rules;
     QTimer* m_timer = nullptr;
     bool m_returnToMenu = false;
     bool m_returnToRefresh = false;

@@ -2,7 +2,7 @@
 
 #include "ui_KVMainViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
@@ -10,14 +10,14 @@
 #include "platform/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "views/KVAdditions.h"
-#include "views/KVStyle.h"
+#include "views/Style.h"
 
 KVMainViewController::KVMainViewController(QWidget* parent)
     : KVViewController(parent)
     , ui(std::make_unique<Ui::KVMainViewController>())
 {
     ui->setupUi(this);
-    KVStyle::applyScreenStyle(this);
+    Style::applyScreenStyle(this);
     connect(ui->btnPlay, &QPushButton::clicked, this, [this] { btnPlayTouched(ui->btnPlay); });
     connect(ui->btnRanking, &QPushButton::clicked, this, [this] { btnRankingTouched(ui->btnRanking); });
     connect(ui->btnAbout, &QPushButton::clicked, this, [this] { btnAboutTouched(ui->btnAbout); });
@@ -39,7 +39,7 @@ void KVMainViewController::viewDidLoad()
 void KVMainViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenMain);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenMain);
     KVAdditions::setNormalTitle(ui->btnPlay, platform::localized("Play"));
     KVAdditions::setNormalTitle(ui->btnRanking, platform::localized("Ranking"));
     KVAdditions::setNormalTitle(ui->btnAbout, platform::localized("About"));
@@ -62,20 +62,20 @@ void KVMainViewController::didReceiveMemoryWarning()
 void KVMainViewController::btnPlayTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionPlay);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryMainMenu, AnalyticsWords::ActionPlay);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVGameViewController"));
 }
 
 void KVMainViewController::btnRankingTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionRanking);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryMainMenu, AnalyticsWords::ActionRanking);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVRankingViewController"));
 }
 
 void KVMainViewController::btnAboutTouched(QObject*)
 {
     KVSoundManager::shared().playMenu();
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryMainMenu, KVAnalyticsWords::ActionAbout);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryMainMenu, AnalyticsWords::ActionAbout);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVAboutViewController"));
 }

@@ -2,14 +2,14 @@
 
 #include "ui_KVPauseViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
 #include "platform/Localized.h"
 #include "views/KVAdditions.h"
-#include "screens/KVGameScreenReturn.h"
-#include "views/KVStyle.h"
+#include "screens/GameScreenReturn.h"
+#include "views/Style.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -19,7 +19,7 @@ KVPauseViewController::KVPauseViewController(QWidget* parent)
     , ui(std::make_unique<Ui::KVPauseViewController>())
 {
     ui->setupUi(this);
-    KVStyle::applyScreenStyle(this);
+    Style::applyScreenStyle(this);
     connect(ui->btnRestart, &QPushButton::clicked, this, [this] { btnRefreshTouched(ui->btnRestart); });
     connect(ui->btnMenu, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnMenu); });
     connect(ui->btnResume, &QPushButton::clicked, this, [this] { btnPauseTouched(ui->btnResume); });
@@ -43,7 +43,7 @@ void KVPauseViewController::viewDidLoad()
 void KVPauseViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenPause);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenPause);
     ui->lblMenu->setText(platform::localized("Menu"));
     ui->lblRestart->setText(platform::localized("Restart"));
     ui->lblSound->setText(platform::localized("Sound"));
@@ -87,27 +87,27 @@ void KVPauseViewController::touchesBegan_withEvent(const QList<QWidget*>& touche
 
 void KVPauseViewController::btnPauseTouched(QObject* sender)
 {
-    namespace W = KVAnalyticsWords;
+    namespace W = AnalyticsWords;
     KVGoogleAnalytics::ga_trackEventWith_action_label(W::CategoryPauseMenu, W::ActionPause,
                                                       sender ? W::LabelIcon : W::LabelBackground);
     KVSoundManager::shared().playMenu();
-    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Continue))
+    if (GameScreenReturn::setFlag(presentingViewController(), GameScreenReturn::Flag::Continue))
         fecharTelaPause();
 }
 
 void KVPauseViewController::btnRefreshTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryPauseMenu, KVAnalyticsWords::ActionRestart);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryPauseMenu, AnalyticsWords::ActionRestart);
     KVSoundManager::shared().playMenu();
-    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Refresh))
+    if (GameScreenReturn::setFlag(presentingViewController(), GameScreenReturn::Flag::Refresh))
         fecharTelaPause();
 }
 
 void KVPauseViewController::btnMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryPauseMenu, KVAnalyticsWords::ActionMenu);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryPauseMenu, AnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
-    if (KVGameScreenReturn::setFlag(presentingViewController(), KVGameScreenReturn::Flag::Menu))
+    if (GameScreenReturn::setFlag(presentingViewController(), GameScreenReturn::Flag::Menu))
         fecharTelaPause();
 }
 

@@ -2,21 +2,21 @@
 
 #include "ui_KVRankingViewController.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
 #include "platform/Localized.h"
 #include "views/KVAdditions.h"
-#include "views/KVStyle.h"
+#include "views/Style.h"
 
 KVRankingViewController::KVRankingViewController(QWidget* parent)
     : KVViewController(parent)
     , ui(std::make_unique<Ui::KVRankingViewController>())
 {
     ui->setupUi(this);
-    KVStyle::applyScreenStyle(this);
+    Style::applyScreenStyle(this);
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnBack); });
     connect(ui->btnGameCenter, &QPushButton::clicked, this, [this] { btnGameCenterTouched(ui->btnGameCenter); });
 }
@@ -35,7 +35,7 @@ void KVRankingViewController::viewDidLoad()
 void KVRankingViewController::viewWillAppear(bool animated)
 {
     KVViewController::viewWillAppear(animated);
-    KVGoogleAnalytics::ga_trackScreen(KVAnalyticsWords::ScreenRanking);
+    KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenRanking);
     KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
     KVAdditions::setNormalTitle(ui->btnGameCenter, platform::localized("Game Center"));
 }
@@ -54,15 +54,15 @@ void KVRankingViewController::didReceiveMemoryWarning()
 
 void KVRankingViewController::btnGameCenterTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryRankingMenu,
-                                                KVAnalyticsWords::ActionGameCenter);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryRankingMenu,
+                                                AnalyticsWords::ActionGameCenter);
     KVSoundManager::shared().playMenu();
     KVGameKitManager::shared().showLeaderboard(this);
 }
 
 void KVRankingViewController::btnMenuTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryRankingMenu, KVAnalyticsWords::ActionMenu);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryRankingMenu, AnalyticsWords::ActionMenu);
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }

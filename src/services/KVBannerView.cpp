@@ -1,8 +1,8 @@
 #include "services/KVBannerView.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
-#include "services/KVHouseAds.h"
+#include "services/GameHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
 
@@ -65,5 +65,5 @@ void KVBannerView::requestBanner_target(const QString& adUnitId, ViewController*
 
 void KVBannerView::adViewWillLeaveApplication(platform::AdBannerView*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds, KVAnalyticsWords::ActionTouchedBanner);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAds, AnalyticsWords::ActionTouchedBanner);
 }

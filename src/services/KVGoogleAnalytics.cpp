@@ -1,6 +1,6 @@
 #include "services/KVGoogleAnalytics.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 
@@ -31,12 +31,12 @@ void KVGoogleAnalytics::ga_allowIDFACollection(bool allow)
 void KVGoogleAnalytics::ga_trackApplicationLauchingWithOptions(const QVariantMap& launchOptions)
 {
     // A push outranks a reminder when the options hold both.
-    QString action = KVAnalyticsWords::ActionOrganic;
+    QString action = AnalyticsWords::ActionOrganic;
     if (launchOptions.contains(platform::LaunchOptionsRemoteNotificationKey))
-        action = KVAnalyticsWords::ActionRemote;
+        action = AnalyticsWords::ActionRemote;
     else if (launchOptions.contains(platform::LaunchOptionsLocalNotificationKey))
-        action = KVAnalyticsWords::ActionLocal;
-    ga_trackEventWith_action(KVAnalyticsWords::CategoryLaunch, action);
+        action = AnalyticsWords::ActionLocal;
+    ga_trackEventWith_action(AnalyticsWords::CategoryLaunch, action);
 }
 
 void KVGoogleAnalytics::ga_trackScreen(const QString& screenName)

@@ -1,9 +1,9 @@
 #include "services/KVInterstitialManager.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
-#include "services/KVHouseAds.h"
+#include "services/GameHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 
@@ -57,12 +57,12 @@ void KVInterstitialManager::interstitial_didFailToReceiveAdWithError(platform::A
 
 void KVInterstitialManager::interstitialWillPresentScreen(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds,
-                                                KVAnalyticsWords::ActionPresentingInterstitials);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAds,
+                                                AnalyticsWords::ActionPresentingInterstitials);
 }
 
 void KVInterstitialManager::interstitialWillLeaveApplication(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategoryAds,
-                                                KVAnalyticsWords::ActionTouchedInterstitials);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAds,
+                                                AnalyticsWords::ActionTouchedInterstitials);
 }

@@ -1,6 +1,6 @@
 #include "services/KVSoundButton.h"
 
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
 #include "platform/Bundle.h"
@@ -51,11 +51,11 @@ void KVSoundButton::btnSoundTouched(QObject*)
         m_tag = 0;
         setImage(QStringLiteral("Button_Sound_Off"));
         KVSoundManager::shared().saveSoundStatus(false);
-        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOff);
+        KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategorySound, AnalyticsWords::ActionTurnedOff);
     } else {
         m_tag = 1;
         setImage(QStringLiteral("Button_Sound_On"));
         KVSoundManager::shared().saveSoundStatus(true);
-        KVGoogleAnalytics::ga_trackEventWith_action(KVAnalyticsWords::CategorySound, KVAnalyticsWords::ActionTurnedOn);
+        KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategorySound, AnalyticsWords::ActionTurnedOn);
     }
 }

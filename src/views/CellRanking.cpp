@@ -4,7 +4,7 @@
 #include "platform/ElidedLabel.h"
 #include "platform/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
-#include "views/KVMetrics.h"
+#include "views/IdiomMetrics.h"
 
 #include "ui_CellRanking.h"
 
@@ -26,7 +26,7 @@ CellRanking::CellRanking(QWidget* parent)
     : platform::TableViewCell(parent), ui(std::make_unique<Ui::CellRanking>())
 {
     ui->setupUi(this);
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
     // A window smaller than the idiom's screen draws the row smaller by one factor.
     const auto px = [](int points) { return Device::scaled(points); };

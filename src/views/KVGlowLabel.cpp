@@ -1,7 +1,7 @@
 #include "views/KVGlowLabel.h"
 
-#include "views/KVTextHalo.h"
-#include "views/KVMetrics.h"
+#include "views/TextHalo.h"
+#include "views/IdiomMetrics.h"
 
 #include <QPainter>
 
@@ -13,7 +13,7 @@ KVGlowLabel::KVGlowLabel(QGraphicsItem* parent)
 
 KVGlowLabel* KVGlowLabel::newGlowLabel()
 {
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     auto* label = new KVGlowLabel;
     label->m_size = QSizeF(120, 120);
     label->setText(QString());
@@ -110,14 +110,14 @@ void KVGlowLabel::render()
     if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
         // The halo hugs the glyphs at full strength and fades out over the glow's size,
         // so the text reads on a stick of its own colour.
-        const QImage halo = KVTextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
-        p.drawImage(0, 0, KVTextHalo::tinted(halo, m_glowColor));
+        const QImage halo = TextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
+        p.drawImage(0, 0, TextHalo::tinted(halo, m_glowColor));
     }
-    p.drawImage(0, 0, KVTextHalo::tinted(mask, m_textColor));
+    p.drawImage(0, 0, TextHalo::tinted(mask, m_textColor));
     if (m_innerGlowSize > 0 && m_innerGlowColor.alpha() > 0) {
         // Dark where the glyph meets its outside: the glyph less its softened self.
         QImage inner = mask.copy();
-        KVTextHalo::blurAlpha(inner, m_innerGlowSize * 2);
+        TextHalo::blurAlpha(inner, m_innerGlowSize * 2);
         for (int y = 0; y < inner.height(); ++y) {
             uchar* soft = inner.scanLine(y);
             const uchar* hard = mask.constScanLine(y);
@@ -125,7 +125,7 @@ void KVGlowLabel::render()
                 soft[x] = static_cast<uchar>(hard[x] * (255 - soft[x]) / 255);
             }
         }
-        p.drawImage(0, 0, KVTextHalo::tinted(inner, m_innerGlowColor));
+        p.drawImage(0, 0, TextHalo::tinted(inner, m_innerGlowColor));
     }
 }
 

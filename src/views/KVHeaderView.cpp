@@ -1,7 +1,7 @@
 #include "views/KVHeaderView.h"
 
 #include "platform/Device.h"
-#include "views/KVMetrics.h"
+#include "views/IdiomMetrics.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +10,7 @@ KVHeaderView::KVHeaderView(QWidget* parent) : QWidget(parent) {}
 
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     // A window smaller than the idiom's screen draws the header smaller by one factor.
     const auto scale = float(Device::scale());
     const float h = float(metrics.rankingHeaderHeight) * scale;

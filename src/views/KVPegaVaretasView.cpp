@@ -1,6 +1,6 @@
 #include "views/KVPegaVaretasView.h"
 
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 
@@ -48,13 +48,13 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     setScene(m_scene);
     fitSceneToView();
 
-    m_sticks.reserve(KVPegaVaretasBoard::kSticks);
+    m_sticks.reserve(PegaVaretasBoard::kSticks);
     m_board.setFieldSide(this);
     m_board.setIdiomSource([] { return Device::isPhone(); });
     // The board deals in the idiom's points; a smaller window shows the table smaller.
     m_board.setFrameSource([this] {
         const double scale = Device::scale();
-        return KVRect{x() / scale, y() / scale, width() / scale, height() / scale};
+        return Rect{x() / scale, y() / scale, width() / scale, height() / scale};
     });
 }
 
@@ -63,36 +63,36 @@ KVPegaVaretasView::~KVPegaVaretasView()
     m_board.setFieldSide(nullptr);
 }
 
-void KVPegaVaretasView::btnTouched(KVStickItem* stick)
+void KVPegaVaretasView::btnTouched(StickItem* stick)
 {
     if (stick)
         m_board.btnTouched(stick->tag());
 }
 
-KVStickItem* KVPegaVaretasView::stickItem(int32_t tag) const
+StickItem* KVPegaVaretasView::stickItem(int32_t tag) const
 {
     if (tag < 1 || static_cast<size_t>(tag) > m_sticks.size())
         return nullptr;
     return m_sticks[static_cast<size_t>(tag - 1)];
 }
 
-QList<KVStickItem*> KVPegaVaretasView::stickItems() const
+QList<StickItem*> KVPegaVaretasView::stickItems() const
 {
-    QList<KVStickItem*> out;
-    for (KVStickItem* item : m_sticks) {
+    QList<StickItem*> out;
+    for (StickItem* item : m_sticks) {
         if (item)
             out.append(item);
     }
     return out;
 }
 
-KVStickItem* KVPegaVaretasView::stickAt(const QPointF& point) const
+StickItem* KVPegaVaretasView::stickAt(const QPointF& point) const
 {
     // Floating labels take no touches: look past them to the sticks.
     const QList<QGraphicsItem*> under = m_scene->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder);
     for (QGraphicsItem* item : under) {
-        if (item->type() == KVStickItem::Type)
-            return static_cast<KVStickItem*>(item);
+        if (item->type() == StickItem::Type)
+            return static_cast<StickItem*>(item);
     }
     return nullptr;
 }
@@ -146,7 +146,7 @@ void KVPegaVaretasView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    QPointer<KVStickItem> pressed = m_pressed;
+    QPointer<StickItem> pressed = m_pressed;
     m_pressed = nullptr;
     if (!pressed)
         return;
@@ -186,10 +186,10 @@ void KVPegaVaretasView::drawBackground(QPainter* painter, const QRectF& rect)
     painter->restore();
 }
 
-void KVPegaVaretasView::stickAdded(const KVStick& stick, const std::string& imageName)
+void KVPegaVaretasView::stickAdded(const Stick& stick, const std::string& imageName)
 {
     const QPixmap image = platform::bundleImage(QString::fromStdString(imageName));
-    auto* item = new KVStickItem(stick, image, m_table);
+    auto* item = new StickItem(stick, image, m_table);
     const auto index = static_cast<size_t>(stick.tag - 1);
     if (m_sticks.size() <= index)
         m_sticks.resize(index + 1, nullptr);
@@ -198,7 +198,7 @@ void KVPegaVaretasView::stickAdded(const KVStick& stick, const std::string& imag
 
 void KVPegaVaretasView::stickRemoved(int32_t tag)
 {
-    KVStickItem* item = stickItem(tag);
+    StickItem* item = stickItem(tag);
     if (!item)
         return;
     m_sticks[static_cast<size_t>(tag - 1)] = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QPointer>
 
-class KVStickItem;
+class StickItem;
 class KVPegaVaretasViewDelegate;
 class QGraphicsObject;
 
@@ -13,7 +13,7 @@ class QGraphicsObject;
 // its rules object; this view mirrors each stick as an item and turns a click into
 // a touch on the topmost stick under the pointer. Scene coordinates are the field's
 // own points.
-class KVPegaVaretasView : public QGraphicsView, private KVStickFieldSide {
+class KVPegaVaretasView : public QGraphicsView, private StickFieldSide {
     Q_OBJECT
     Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
 public:
@@ -21,17 +21,17 @@ public:
     explicit KVPegaVaretasView(QWidget* parent = nullptr);
     ~KVPegaVaretasView() override;
 
-    KVPegaVaretasBoard& board() { return m_board; }
-    const KVPegaVaretasBoard& board() const { return m_board; }
+    PegaVaretasBoard& board() { return m_board; }
+    const PegaVaretasBoard& board() const { return m_board; }
 
     bool corDisponivel(int32_t colour) const { return m_board.corDisponivel(colour); }
     void criarNovaPartida() { m_board.criarNovaPartida(); }
     void resetarPartidaAtual() { m_board.resetarPartidaAtual(); }
-    bool verificaIntersecsao_and(const KVStick& first, const KVStick& second) const
+    bool verificaIntersecsao_and(const Stick& first, const Stick& second) const
     {
         return m_board.verificaIntersecsao_and(first, second);
     }
-    void btnTouched(KVStickItem* stick);
+    void btnTouched(StickItem* stick);
     void verfificarGame() { m_board.verfificarGame(); }
 
     KVPegaVaretasViewDelegate* delegate() const { return m_board.delegate(); }
@@ -39,20 +39,20 @@ public:
     bool canPlay() const { return m_board.canPlay(); }
     void setCanPlay(bool canPlay) { m_board.setCanPlay(canPlay); }
 
-    const std::vector<KVStick>& arrayBotoes() const { return m_board.arrayBotoes(); }
+    const std::vector<Stick>& arrayBotoes() const { return m_board.arrayBotoes(); }
     const std::vector<float>& arrayRotation() const { return m_board.arrayRotation(); }
     const std::vector<int32_t>& arrayPontuacao() const { return m_board.arrayPontuacao(); }
     const std::vector<std::string>& arrayImagens() const { return m_board.arrayImagens(); }
     float larguraVareta() const { return m_board.larguraVareta(); }
     float alturaVareta() const { return m_board.alturaVareta(); }
-    KVRect limitesParaVaretas() const { return m_board.limitesParaVaretas(); }
+    Rect limitesParaVaretas() const { return m_board.limitesParaVaretas(); }
 
     // The stick item with this tag while it is on the board.
-    KVStickItem* stickItem(int32_t tag) const;
+    StickItem* stickItem(int32_t tag) const;
     // Stick items in tag order, bottom first.
-    QList<KVStickItem*> stickItems() const;
+    QList<StickItem*> stickItems() const;
     // The topmost stick whose turned rectangle holds the point (field coordinates).
-    KVStickItem* stickAt(const QPointF& point) const;
+    StickItem* stickAt(const QPointF& point) const;
     // Lays an item (a floating label) on the table above everything on it; the next
     // reset takes it away with the sticks.
     void addFloatingItem(QGraphicsObject* item);
@@ -73,14 +73,14 @@ protected:
 
 private:
     void fitSceneToView();
-    void stickAdded(const KVStick& stick, const std::string& imageName) override;
+    void stickAdded(const Stick& stick, const std::string& imageName) override;
     void stickRemoved(int32_t tag) override;
     void allRemoved() override;
 
-    KVPegaVaretasBoard m_board;
+    PegaVaretasBoard m_board;
     QGraphicsScene* m_scene;
     QGraphicsObject* m_table;  // holds every stick and label, so one opacity fades them all
     QPixmap m_wood;
-    std::vector<KVStickItem*> m_sticks;  // by tag - 1; null once taken
-    QPointer<KVStickItem> m_pressed;
+    std::vector<StickItem*> m_sticks;  // by tag - 1; null once taken
+    QPointer<StickItem> m_pressed;
 };

@@ -5,7 +5,7 @@
 #include "views/CellRanking.h"
 #include "views/KVHeaderView.h"
 #include "rules/records/KVCoreDataManager.h"
-#include "views/KVMetrics.h"
+#include "views/IdiomMetrics.h"
 
 KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent) : QObject(parent) {}
 
@@ -32,12 +32,12 @@ platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath
 
 double KVTableRankingDelegate::tableView_heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
 {
-    return KVMetrics::current().rankingRowHeight * Device::scale();
+    return IdiomMetrics::current().rankingRowHeight * Device::scale();
 }
 
 double KVTableRankingDelegate::tableView_heightForHeaderInSection(platform::TableView*, int)
 {
-    return KVMetrics::current().rankingHeaderHeight * Device::scale();
+    return IdiomMetrics::current().rankingHeaderHeight * Device::scale();
 }
 
 QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::TableView* table, int)

@@ -1,7 +1,7 @@
 #include "AddressCatcher.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
-#include "services/KVHouseAds.h"
+#include "services/GameHouseAds.h"
 #include "services/KVInterstitialManager.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/AdNetwork.h"

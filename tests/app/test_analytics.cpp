@@ -1,5 +1,5 @@
 #include "AnalyticsHits.h"
-#include "services/KVAnalyticsWords.h"
+#include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
@@ -92,7 +92,7 @@ TEST_F(Analytics, LaunchSourceRemoteBeforeLocalBeforeOrganic)
 
 TEST_F(Analytics, EveryEventGoesOutWordForWord)
 {
-    namespace W = KVAnalyticsWords;
+    namespace W = AnalyticsWords;
     struct Event {
         QString category, action, label;
         std::optional<qint64> value;

@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "rules/game/KVPegaVaretasViewDelegate.h"
 
 #include <deque>
@@ -61,14 +61,14 @@ inline std::vector<ScriptedStick> distinctSticks()
     return sticks;
 }
 
-inline void setUpBoard(KVPegaVaretasBoard& board, bool phone, double width, double height)
+inline void setUpBoard(PegaVaretasBoard& board, bool phone, double width, double height)
 {
     board.setIdiomSource([phone] { return phone; });
-    board.setFrameSource([width, height] { return KVRect{0, 0, width, height}; });
+    board.setFrameSource([width, height] { return Rect{0, 0, width, height}; });
 }
 
 // A phone board on a 2000 x 2000 field whose next deal is distinctSticks().
-inline void setUpDistinctSticks(KVPegaVaretasBoard& board)
+inline void setUpDistinctSticks(PegaVaretasBoard& board)
 {
     setUpBoard(board, true, 2000, 2000);
     board.setRandomSource(ScriptedRandom{dealScript(distinctSticks(), 50)});
@@ -78,12 +78,12 @@ inline void setUpDistinctSticks(KVPegaVaretasBoard& board)
 struct RecordingDelegate : KVPegaVaretasViewDelegate {
     std::vector<std::string> calls;
     int32_t lastColour = -1;
-    KVPoint lastCenter;
+    Point lastCenter;
     float lastRotation = -1;
     int32_t lastTag = 0;
 
-    void pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard*, const KVStick& stick, float rotation,
-                                                          int32_t gotta, KVPoint center) override
+    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard*, const Stick& stick, float rotation,
+                                                          int32_t gotta, Point center) override
     {
         calls.push_back("miss");
         lastTag = stick.tag;
@@ -91,13 +91,13 @@ struct RecordingDelegate : KVPegaVaretasViewDelegate {
         lastColour = gotta;
         lastCenter = center;
     }
-    void pegaVaretas_gotta_center(KVPegaVaretasBoard*, int32_t gotta, KVPoint center) override
+    void pegaVaretas_gotta_center(PegaVaretasBoard*, int32_t gotta, Point center) override
     {
         calls.push_back("pick");
         lastColour = gotta;
         lastCenter = center;
     }
-    void pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* same) override
+    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* same) override
     {
         calls.push_back(field == same ? "end" : "end-mismatch");
     }

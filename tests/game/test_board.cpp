@@ -1,4 +1,4 @@
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "rules/game/Quantidade.h"
 #include "rules_support.h"
 
@@ -16,7 +16,7 @@ struct DealCase {
     bool phone;
     double width, height;
     float length, thickness;
-    KVRect limits;
+    Rect limits;
     double maxX, maxY;
 };
 
@@ -25,7 +25,7 @@ class DealRanges : public ::testing::TestWithParam<DealCase> {};
 TEST_P(DealRanges, SizesLimitsAndCentreRange)
 {
     const DealCase c = GetParam();
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, c.phone, c.width, c.height);
     // The first stick draws the smallest x and y, the second the largest.
     ScriptedRandom random;
@@ -37,25 +37,25 @@ TEST_P(DealRanges, SizesLimitsAndCentreRange)
 
     EXPECT_EQ(board.larguraVareta(), c.length);
     EXPECT_EQ(board.alturaVareta(), c.thickness);
-    const KVRect r = board.limitesParaVaretas();
+    const Rect r = board.limitesParaVaretas();
     EXPECT_EQ(r.x, c.limits.x);
     EXPECT_EQ(r.y, c.limits.y);
     EXPECT_EQ(std::trunc(r.width), c.limits.width);
     EXPECT_EQ(std::trunc(r.height), c.limits.height);
 
     const auto& sticks = board.arrayBotoes();
-    EXPECT_EQ(sticks[0].center, (KVPoint{c.limits.x, c.limits.y}));
-    EXPECT_EQ(sticks[1].center, (KVPoint{c.maxX, c.maxY}));
+    EXPECT_EQ(sticks[0].center, (Point{c.limits.x, c.limits.y}));
+    EXPECT_EQ(sticks[1].center, (Point{c.maxX, c.maxY}));
     // A draw of exactly the range wraps around to the first centre.
-    EXPECT_EQ(sticks[2].center, (KVPoint{c.limits.x, c.limits.y}));
+    EXPECT_EQ(sticks[2].center, (Point{c.limits.x, c.limits.y}));
 
     // With the real source every centre stays whole and inside the range.
-    KVPegaVaretasBoard live;
+    PegaVaretasBoard live;
     setUpBoard(live, c.phone, c.width, c.height);
     for (int deal = 0; deal < 20; ++deal) {
         live.resetarPartidaAtual();
         live.criarNovaPartida();
-        for (const KVStick& s : live.arrayBotoes()) {
+        for (const Stick& s : live.arrayBotoes()) {
             ASSERT_GE(s.center.x, c.limits.x);
             ASSERT_LE(s.center.x, c.maxX);
             ASSERT_GE(s.center.y, c.limits.y);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, false, 768, 800);
     EXPECT_FALSE(board.canPlay());
     EXPECT_EQ(board.larguraVareta(), 0.0f);
@@ -95,7 +95,7 @@ TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
         EXPECT_EQ(board.arrayImagens(), (std::vector<std::string>{"Stick_Black", "Stick_Red", "Stick_Blue",
                                                                   "Stick_Green", "Stick_Yellow"}));
         for (int i = 0; i < 71; ++i) {
-            const KVStick& s = board.arrayBotoes()[static_cast<size_t>(i)];
+            const Stick& s = board.arrayBotoes()[static_cast<size_t>(i)];
             EXPECT_EQ(s.tag, i + 1);
             EXPECT_EQ(s.rotation, board.arrayRotation()[static_cast<size_t>(i)]);
             EXPECT_EQ(s.colour, board.arrayPontuacao()[static_cast<size_t>(i)]);
@@ -108,27 +108,27 @@ TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
 
 TEST(Board, EachStickDrawsXYFractionColourInThatOrder)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, true, 320, 400);
     ScriptedRandom random;
     // x, y, fraction, colour for the first two sticks.
     random.script = {7, 9, 50, 3, 100 + 220, 1, 199, 5 + 4};
     board.setRandomSource(random);
     board.criarNovaPartida();
-    const KVStick& a = board.arrayBotoes()[0];
-    EXPECT_EQ(a.center, (KVPoint{57, 59}));
+    const Stick& a = board.arrayBotoes()[0];
+    EXPECT_EQ(a.center, (Point{57, 59}));
     EXPECT_EQ(a.rotation, 0.5f);
     EXPECT_EQ(a.angle, 0.0f);
     EXPECT_EQ(a.colour, 3);
-    const KVStick& b = board.arrayBotoes()[1];
-    EXPECT_EQ(b.center, (KVPoint{150, 51}));
+    const Stick& b = board.arrayBotoes()[1];
+    EXPECT_EQ(b.center, (Point{150, 51}));
     EXPECT_EQ(b.rotation, 0.99f);
     EXPECT_EQ(b.colour, 4);
 }
 
 TEST(Board, FractionsTurnTheStick)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, true, 320, 400);
     // Fractions 0, 0.5 and 0.99 for the first three sticks.
     ScriptedRandom random;
@@ -143,11 +143,11 @@ TEST(Board, FractionsTurnTheStick)
 
 TEST(Board, TinyFieldDealsWithoutDividingByZero)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, true, 10, 10);
     board.criarNovaPartida();
     ASSERT_EQ(board.arrayBotoes().size(), 71u);
-    EXPECT_EQ(board.arrayBotoes()[5].center, (KVPoint{50, 50}));
+    EXPECT_EQ(board.arrayBotoes()[5].center, (Point{50, 50}));
 }
 
 TEST(Board, QuantidadeStartsEmpty)

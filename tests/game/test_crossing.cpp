@@ -1,4 +1,4 @@
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +7,29 @@
 
 namespace {
 
-using B = KVPegaVaretasBoard;
+using B = PegaVaretasBoard;
 
 struct CrossCase {
     const char* name;
     float r;
     float f1;
-    KVPoint c1;
+    Point c1;
     float f2;
-    KVPoint c2;
+    Point c2;
     bool cross;
 };
 
 // The answer of a dealt board for two sticks placed by the deal itself: the second
 // stick is dealt first (it lies below), the first right after it, on a field large
 // enough that every centre is reached. The phone's half-length is 100, the tablet's 200.
-bool dealtAnswer(float r, float f1, KVPoint c1, float f2, KVPoint c2)
+bool dealtAnswer(float r, float f1, Point c1, float f2, Point c2)
 {
     const bool phone = r == 100;
     const double q = phone ? 50 : 100;
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, phone, 4000, 4000);
     ScriptedRandom random;
-    auto place = [&](float f, KVPoint c) {
+    auto place = [&](float f, Point c) {
         random.script.insert(random.script.end(), {uint32_t(c.x - q), uint32_t(c.y - q),
                                                    uint32_t(std::lround(f * 100)), 0});
     };
@@ -37,8 +37,8 @@ bool dealtAnswer(float r, float f1, KVPoint c1, float f2, KVPoint c2)
     place(f1, c1);
     board.setRandomSource(random);
     board.criarNovaPartida();
-    const KVStick& below = board.arrayBotoes()[0];
-    const KVStick& above = board.arrayBotoes()[1];
+    const Stick& below = board.arrayBotoes()[0];
+    const Stick& above = board.arrayBotoes()[1];
     EXPECT_EQ(below.center, c2);
     EXPECT_EQ(above.center, c1);
     return board.verificaIntersecsao_and(above, below);
@@ -171,8 +171,8 @@ TEST(CrossingGeometry, EachProductIsRoundedBeforeItsSum)
 TEST(CrossingGeometry, EndsOfARisingStick)
 {
     // Above a fraction of 0.5 the left end lies lower on screen than the right end.
-    const KVPoint left = B::getPointLeft_andCenter_andRaio(0.75f, {200, 150}, 100);
-    const KVPoint right = B::getPointRight_andCenter_andRaio(0.75f, {200, 150}, 100);
+    const Point left = B::getPointLeft_andCenter_andRaio(0.75f, {200, 150}, 100);
+    const Point right = B::getPointRight_andCenter_andRaio(0.75f, {200, 150}, 100);
     EXPECT_NEAR(left.x, 129.29, 0.01);
     EXPECT_NEAR(left.y, 220.71, 0.01);
     EXPECT_NEAR(right.x, 270.71, 0.01);
@@ -181,12 +181,12 @@ TEST(CrossingGeometry, EndsOfARisingStick)
 
 TEST(CrossingGeometry, SecondEndsAreTheStickTurnedFurther)
 {
-    const KVPoint left2 = B::getPointLeft2_andCenter_andRaio(0.05f, {200, 150}, 100);
-    const KVPoint left = B::getPointLeft_andCenter_andRaio(0.25f, {200, 150}, 100);
+    const Point left2 = B::getPointLeft2_andCenter_andRaio(0.05f, {200, 150}, 100);
+    const Point left = B::getPointLeft_andCenter_andRaio(0.25f, {200, 150}, 100);
     EXPECT_NEAR(left2.x, left.x, 1e-4);
     EXPECT_NEAR(left2.y, left.y, 1e-4);
-    const KVPoint right2 = B::getPointRight2_andCenter_andRaio(0.05f, {200, 150}, 100);
-    const KVPoint right = B::getPointRight_andCenter_andRaio(0.25f, {200, 150}, 100);
+    const Point right2 = B::getPointRight2_andCenter_andRaio(0.05f, {200, 150}, 100);
+    const Point right = B::getPointRight_andCenter_andRaio(0.25f, {200, 150}, 100);
     EXPECT_NEAR(right2.x, right.x, 1e-4);
     EXPECT_NEAR(right2.y, right.y, 1e-4);
 }

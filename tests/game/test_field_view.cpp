@@ -1,7 +1,7 @@
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
-#include "views/KVStickItem.h"
-#include "views/KVViewAdditions.h"
+#include "views/StickItem.h"
+#include "views/ViewAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "mouse_support.h"
@@ -37,7 +37,7 @@ protected:
     }
 
     // A point on the stick's axis where it is the topmost stick, if there is one.
-    std::optional<QPointF> visiblePointOf(const KVStick& stick)
+    std::optional<QPointF> visiblePointOf(const Stick& stick)
     {
         const double step = stick.length / 40.0;
         for (int i = -19; i <= 19; ++i) {
@@ -57,16 +57,16 @@ protected:
 
 TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
 {
-    const QList<KVStickItem*> items = field.stickItems();
+    const QList<StickItem*> items = field.stickItems();
     ASSERT_EQ(items.size(), 71);
     for (int i = 0; i < 71; ++i) {
-        const KVStick& stick = field.arrayBotoes()[static_cast<size_t>(i)];
+        const Stick& stick = field.arrayBotoes()[static_cast<size_t>(i)];
         EXPECT_EQ(items[i]->tag(), i + 1);
         EXPECT_EQ(items[i]->pos(), QPointF(stick.center.x, stick.center.y));
         EXPECT_DOUBLE_EQ(items[i]->rotation(), qRadiansToDegrees(double(stick.angle)));
         EXPECT_EQ(items[i]->shape().boundingRect(), QRectF(-200, -22, 400, 44));
     }
-    const KVStick& top = field.arrayBotoes().back();
+    const Stick& top = field.arrayBotoes().back();
     EXPECT_EQ(field.stickAt(QPointF(top.center.x, top.center.y))->tag(), 71);
     // Scene points are the field's own points.
     EXPECT_EQ(field.mapFromScene(QPointF(123, 456)), QPoint(123, 456));
@@ -81,18 +81,18 @@ TEST_F(FieldView, TurnedSticksKeptAreThoseOnTheTable)
         field.resetarPartidaAtual();
         field.criarNovaPartida();
         field.QWidget::render(&frame);
-        KVStickItem::turnWaitingSticks();
-        EXPECT_LE(KVStickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
+        StickItem::turnWaitingSticks();
+        EXPECT_LE(StickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
     }
-    EXPECT_GT(KVStickItem::turnedStickCount(), 0);
+    EXPECT_GT(StickItem::turnedStickCount(), 0);
     // Sticks taken off go with their pictures.
     field.resetarPartidaAtual();
-    EXPECT_EQ(KVStickItem::turnedStickCount(), 0);
+    EXPECT_EQ(StickItem::turnedStickCount(), 0);
 }
 
 TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
 {
-    const KVStick top = field.arrayBotoes().back();
+    const Stick top = field.arrayBotoes().back();
     click(QPointF(top.center.x, top.center.y));
     EXPECT_EQ(delegate.calls, std::vector<std::string>{"pick"});
     EXPECT_EQ(delegate.lastColour, top.colour);
@@ -116,7 +116,7 @@ TEST_F(FieldView, InAHalfSizeWindowTheTableIsDealtAndTouchedAtHalfSize)
     EXPECT_EQ(field.sceneRect(), QRectF(0, 0, 768, 800));
     double right = 0;
     double bottom = 0;
-    for (const KVStick& stick : field.arrayBotoes()) {
+    for (const Stick& stick : field.arrayBotoes()) {
         right = std::max(right, stick.center.x);
         bottom = std::max(bottom, stick.center.y);
     }
@@ -124,7 +124,7 @@ TEST_F(FieldView, InAHalfSizeWindowTheTableIsDealtAndTouchedAtHalfSize)
     EXPECT_GT(bottom, 400 + 100);
     EXPECT_EQ(field.stickItems().front()->shape().boundingRect(), QRectF(-200, -22, 400, 44));
 
-    const KVStick top = field.arrayBotoes().back();
+    const Stick top = field.arrayBotoes().back();
     const QPoint shown = field.mapFromScene(QPointF(top.center.x, top.center.y));
     EXPECT_NEAR(shown.x(), top.center.x / 2, 1);
     EXPECT_NEAR(shown.y(), top.center.y / 2, 1);
@@ -137,8 +137,8 @@ TEST_F(FieldView, ClickOnAHeldStickMisses)
 {
     // Find a stick held down by one above it whose visible part can be clicked.
     const auto& sticks = field.arrayBotoes();
-    for (const KVStick& stick : sticks) {
-        const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const KVStick& above) {
+    for (const Stick& stick : sticks) {
+        const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const Stick& above) {
             return above.tag > stick.tag && field.verificaIntersecsao_and(above, stick);
         });
         if (!held)
@@ -158,7 +158,7 @@ TEST_F(FieldView, ClickOnAHeldStickMisses)
 
 TEST_F(FieldView, TouchCountsOnlyWhenItEndsOnTheStickItBeganOn)
 {
-    const KVStick top = field.arrayBotoes().back();
+    const Stick top = field.arrayBotoes().back();
     mousePress(field.viewport(), field.mapFromScene(QPointF(top.center.x, top.center.y)));
     mouseRelease(field.viewport(), QPoint(2, 2));
     EXPECT_TRUE(delegate.calls.empty());
@@ -171,7 +171,7 @@ TEST_F(FieldView, TouchCountsOnlyWhenItEndsOnTheStickItBeganOn)
 
 TEST_F(FieldView, FloatingLabelsLetTouchesThroughAndGoWithTheReset)
 {
-    const KVStick top = field.arrayBotoes().back();
+    const Stick top = field.arrayBotoes().back();
     KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor("+10", QColor(255, 203, 49));
     label->setPos(top.center.x, top.center.y);
     field.addFloatingItem(label);
@@ -187,7 +187,7 @@ TEST_F(FieldView, FloatingLabelsLetTouchesThroughAndGoWithTheReset)
 
 TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
 {
-    KVStickItem* stick = field.stickItem(30);
+    StickItem* stick = field.stickItem(30);
     const qreal dealt = stick->rotation();
     const QTransform placed = stick->sceneTransform();
     KVAdditions::shakeStickWithRotation(stick, 0.99f);
@@ -242,7 +242,7 @@ TEST(FieldImages, EachStickShowsTheImageOfItsColour)
     field.board().setRandomSource(ScriptedRandom{dealScript(sticks, 100)});
     field.resetarPartidaAtual();
     field.criarNovaPartida();
-    KVStickItem::turnWaitingSticks();
+    StickItem::turnWaitingSticks();
     const QImage drawn = field.grab().toImage();
 
     for (const Case& c : cases) {

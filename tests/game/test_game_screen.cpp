@@ -4,7 +4,7 @@
 #include "screens/KVGameViewController.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 #include "mouse_support.h"
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
@@ -88,10 +88,10 @@ protected:
     }
 
     // Takes the topmost stick, which always comes away, and answers it.
-    KVStick clickTopmostStick()
+    Stick clickTopmostStick()
     {
         KVPegaVaretasView* field = game->pegaVaretasGame();
-        const KVStick top = field->arrayBotoes().back();
+        const Stick top = field->arrayBotoes().back();
         mouseClick(field->viewport(), field->mapFromScene(QPointF(top.center.x, top.center.y)));
         return top;
     }
@@ -448,15 +448,15 @@ TEST_F(GameScreen, FloatingLabelsLieAboveTheSticksNewestOnTop)
 {
     KVPegaVaretasView* field = game->pegaVaretasGame();
     game->btnStartTouched();
-    const KVStick first = clickTopmostStick();
-    const KVStick second = clickTopmostStick();
+    const Stick first = clickTopmostStick();
+    const Stick second = clickTopmostStick();
     ASSERT_NE(first.center.x, second.center.x);
 
     // The field's items bottom to top: their stacking order, z-values included.
     const QList<QGraphicsItem*> stacked = field->tableItems();
     ASSERT_EQ(stacked.size(), 71);
     for (int i = 0; i < 69; ++i)
-        EXPECT_TRUE(qobject_cast<KVStickItem*>(stacked[i]->toGraphicsObject())) << "item " << i << " is a stick";
+        EXPECT_TRUE(qobject_cast<StickItem*>(stacked[i]->toGraphicsObject())) << "item " << i << " is a stick";
     auto* older = qobject_cast<KVGlowLabel*>(stacked[69]->toGraphicsObject());
     auto* newest = qobject_cast<KVGlowLabel*>(stacked[70]->toGraphicsObject());
     ASSERT_TRUE(newest && older) << "the two labels are the two topmost items";

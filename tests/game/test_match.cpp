@@ -1,5 +1,5 @@
-#include "rules/game/KVMatchRules.h"
-#include "rules/game/KVMatchScreen.h"
+#include "rules/game/MatchRules.h"
+#include "rules/game/MatchScreen.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace {
 
 // The screen as the match sees it: everything it is asked is written down.
-struct RecordingScreen : KVMatchScreen {
+struct RecordingScreen : MatchScreen {
     QStringList log;
     QString time = QStringLiteral("?");
     QString score = QStringLiteral("?");
@@ -18,19 +18,19 @@ struct RecordingScreen : KVMatchScreen {
     void setTimeText(const QString& text) override { time = text; }
     void setScoreText(const QString& text) override { score = text; }
     void hideStartPanel() override { log << "hidePanel"; }
-    KVPoint fieldCenter() const override { return {384, 500}; }
+    Point fieldCenter() const override { return {384, 500}; }
     void fadeOutField(std::function<void()> completion) override
     {
         log << "fade";
         pendingFade = std::move(completion);
     }
     void setFieldOpaque() override { log << "opaque"; }
-    void showFloatingLabel(KVPoint, const QString& text, FloatingKind kind) override
+    void showFloatingLabel(Point, const QString& text, FloatingKind kind) override
     {
         const char* k = kind == FloatingKind::Gain ? "gold" : kind == FloatingKind::Loss ? "red" : "green";
         log << QStringLiteral("label %1 %2").arg(QLatin1String(k), text);
     }
-    void shakeStickWithRotation(const KVStick& stick, float) override { log << QStringLiteral("shake %1").arg(stick.tag); }
+    void shakeStickWithRotation(const Stick& stick, float) override { log << QStringLiteral("shake %1").arg(stick.tag); }
     void playStart() override { log << "playStart"; }
     void playVaretas() override { log << "playVaretas"; }
     void playErro() override { log << "playErro"; }
@@ -76,9 +76,9 @@ protected:
             rules.onTimer();
     }
 
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     RecordingScreen screen;
-    KVMatchRules rules;
+    MatchRules rules;
 };
 
 TEST_F(Match, ClockShowsDashUntilTheFirstTickOrPick)
@@ -170,7 +170,7 @@ TEST_F(Match, MissWhileNotPlayableOnlySoundsTheError)
 {
     rules.iniciarPartida();
     screen.log.clear();
-    KVStick stick;
+    Stick stick;
     stick.tag = 1;
     rules.pegaVaretas_missedStick_andRotation_gotta_center(&board, stick, 0.25f, 0, {0, 0});
     board.setCanPlay(false);
@@ -212,9 +212,9 @@ TEST_F(Match, ClearedBoardAddsTimeAndDealsAgain)
 // board where no two neighbouring sticks share a colour.
 TEST(MatchColours, EveryColourScoresItsPointsAndCostsItsSeconds)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     RecordingScreen screen;
-    KVMatchRules rules(board, screen);
+    MatchRules rules(board, screen);
     setUpDistinctSticks(board);
     board.setDelegate(&rules);
     rules.zerarContadores();

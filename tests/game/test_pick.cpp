@@ -1,4 +1,4 @@
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
             board.btnTouched(t);
     }
 
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     RecordingDelegate delegate;
 };
 
@@ -64,7 +64,7 @@ TEST_F(Pick, HeldStickMissesUntilTheStickAboveIsTaken)
     EXPECT_EQ(delegate.lastTag, 1);
     EXPECT_EQ(delegate.lastRotation, 0.25f);
     EXPECT_EQ(delegate.lastColour, 0);
-    EXPECT_EQ(delegate.lastCenter, (KVPoint{200, 150}));
+    EXPECT_EQ(delegate.lastCenter, (Point{200, 150}));
     EXPECT_EQ(board.arrayBotoes().size(), 71u);
 
     // Stick 2 lies above and across; sticks below never hold one down.
@@ -120,7 +120,7 @@ TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlie
         {{1, 3, 7, 11, 13, 17, 19, 23, 29, 31}, 36, "miss", 0, 0.35f},
     };
     for (const Case& c : cases) {
-        KVPegaVaretasBoard board;
+        PegaVaretasBoard board;
         setUpDistinctSticks(board);
         board.criarNovaPartida();
         RecordingDelegate delegate;
@@ -130,7 +130,7 @@ TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlie
             board.btnTouched(tag);
         ASSERT_EQ(delegate.calls, std::vector<std::string>(c.takenFirst.size(), "pick")) << c.touched;
 
-        const KVPoint center = board.stickWithTag(c.touched)->center;
+        const Point center = board.stickWithTag(c.touched)->center;
         delegate.calls.clear();
         board.btnTouched(c.touched);
         ASSERT_EQ(delegate.calls, std::vector<std::string>{c.call}) << c.touched;
@@ -145,11 +145,11 @@ TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlie
 
 TEST(PickReentry, NewBoardDealtInsideTheEmptyBoardCallbackIsSafe)
 {
-    KVPegaVaretasBoard board;
+    PegaVaretasBoard board;
     setUpBoard(board, true, 320, 400);
     struct Refill : RecordingDelegate {
-        KVPegaVaretasBoard* board = nullptr;
-        void pegaVaretas_endGame(KVPegaVaretasBoard* f, KVPegaVaretasBoard* s) override
+        PegaVaretasBoard* board = nullptr;
+        void pegaVaretas_endGame(PegaVaretasBoard* f, PegaVaretasBoard* s) override
         {
             RecordingDelegate::pegaVaretas_endGame(f, s);
             board->resetarPartidaAtual();

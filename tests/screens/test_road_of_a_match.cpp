@@ -8,7 +8,7 @@
 #include "services/KVInterstitialManager.h"
 #include "screens/KVGameViewController.h"
 #include "views/KVPegaVaretasView.h"
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 #include "platform/AdNetwork.h"
 #include "platform/DataFolder.h"
 #include "platform/TableView.h"
@@ -79,21 +79,21 @@ protected:
     KVPegaVaretasView* field() const { return game->pegaVaretasGame(); }
 
     // A point of the field where a click lands on `stick` and on no stick above it.
-    std::optional<QPoint> clickablePointOf(const KVStick& stick) const
+    std::optional<QPoint> clickablePointOf(const Stick& stick) const
     {
         const double step = stick.length / 40.0;
         for (int i = -19; i <= 19; ++i) {
             const QPointF p(stick.center.x + i * step * std::cos(stick.angle),
                             stick.center.y + i * step * std::sin(stick.angle));
             const QPoint at = field()->mapFromScene(p);
-            const KVStickItem* hit = field()->stickAt(field()->mapToScene(at));
+            const StickItem* hit = field()->stickAt(field()->mapToScene(at));
             if (field()->viewport()->rect().contains(at) && hit && hit->tag() == stick.tag)
                 return at;
         }
         return std::nullopt;
     }
 
-    void click(const KVStick& stick)
+    void click(const Stick& stick)
     {
         const std::optional<QPoint> at = clickablePointOf(stick);
         ASSERT_TRUE(at.has_value()) << "stick " << stick.tag << " cannot be reached";
@@ -101,11 +101,11 @@ protected:
     }
 
     // A stick held down by one above it that a click can still reach.
-    std::optional<KVStick> heldStick() const
+    std::optional<Stick> heldStick() const
     {
         const auto& sticks = field()->arrayBotoes();
-        for (const KVStick& stick : sticks) {
-            const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const KVStick& above) {
+        for (const Stick& stick : sticks) {
+            const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const Stick& above) {
                 return above.tag > stick.tag && field()->verificaIntersecsao_and(above, stick);
             });
             if (held && clickablePointOf(stick))
@@ -131,7 +131,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_TRUE(field()->canPlay());
 
     // A pick: the topmost stick always comes away.
-    const KVStick topmost = field()->arrayBotoes().back();
+    const Stick topmost = field()->arrayBotoes().back();
     click(topmost);
     ASSERT_EQ(field()->arrayBotoes().size(), 70u);
     const int32_t scored = game->SCORE();
@@ -139,7 +139,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_EQ(game->labelScore()->text(), QString::number(scored));
 
     // A miss: a held stick stays and costs its seconds.
-    const std::optional<KVStick> held = heldStick();
+    const std::optional<Stick> held = heldStick();
     ASSERT_TRUE(held.has_value());
     const int32_t before = game->TEMPO_RESTANTE();
     click(*held);

@@ -11,7 +11,7 @@
 #include "services/KVInterstitialManager.h"
 #include "services/KVSoundManager.h"
 #include "screens/KVGameViewController.h"
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/GameCenter.h"
 #include "platform/IniUserDefaults.h"
@@ -30,12 +30,12 @@ public:
     static constexpr uint32_t kDealSeed = 20261214;
 
     FreshGameState()
-        : m_previousSeed(KVPegaVaretasBoard::seedForNewBoards())
+        : m_previousSeed(PegaVaretasBoard::seedForNewBoards())
         , m_previousClock(KVGameViewController::timerMovesClock())
     {
         m_folder = std::make_unique<ScopedDataFolder>();
         reopenEverything();
-        KVPegaVaretasBoard::setSeedForNewBoards(kDealSeed);
+        PegaVaretasBoard::setSeedForNewBoards(kDealSeed);
         KVGameViewController::setTimerMovesClock(false);
     }
 
@@ -44,7 +44,7 @@ public:
         // Screens closed by the test go before their folder does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KVGameViewController::setTimerMovesClock(m_previousClock);
-        KVPegaVaretasBoard::setSeedForNewBoards(m_previousSeed);
+        PegaVaretasBoard::setSeedForNewBoards(m_previousSeed);
         m_folder.reset();
         reopenEverything();
     }

@@ -1,8 +1,8 @@
-#include "screens/KVGameScreenReturn.h"
+#include "screens/GameScreenReturn.h"
 
 #include "screens/KVGameViewController.h"
 
-namespace KVGameScreenReturn {
+namespace GameScreenReturn {
 
 bool setFlag(ViewController* presenter, Flag flag)
 {
@@ -23,4 +23,4 @@ bool setFlag(ViewController* presenter, Flag flag)
     return true;
 }
 
-} // namespace KVGameScreenReturn
+} // namespace GameScreenReturn

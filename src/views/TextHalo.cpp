@@ -1,4 +1,4 @@
-#include "views/KVTextHalo.h"
+#include "views/TextHalo.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace KVTextHalo {
+namespace TextHalo {
 
 namespace {
 
@@ -98,21 +98,21 @@ QImage tinted(const QImage& alpha, const QColor& color)
     return layer;
 }
 
-} // namespace KVTextHalo
+} // namespace TextHalo
 
-void KVTextOutline::install(QLabel* label, int spread, const QColor& color)
+void TextOutline::install(QLabel* label, int spread, const QColor& color)
 {
-    label->installEventFilter(new KVTextOutline(label, spread, color));
+    label->installEventFilter(new TextOutline(label, spread, color));
 }
 
-KVTextOutline::KVTextOutline(QLabel* label, int spread, const QColor& color)
+TextOutline::TextOutline(QLabel* label, int spread, const QColor& color)
     : QObject(label)
     , m_spread(spread)
     , m_color(color)
 {
 }
 
-const QImage& KVTextOutline::outlineFor(QLabel* label)
+const QImage& TextOutline::outlineFor(QLabel* label)
 {
     // The header repaints whenever the sticks beneath it move; the outline changes
     // only with the text.
@@ -138,11 +138,11 @@ const QImage& KVTextOutline::outlineFor(QLabel* label)
     QImage glyphs(label->size(), QImage::Format_ARGB32_Premultiplied);
     glyphs.fill(Qt::transparent);
     bare.render(&glyphs, QPoint(), QRegion(), QWidget::DrawChildren);
-    m_cache = KVTextHalo::tinted(KVTextHalo::haloMask(glyphs, m_spread, m_spread), m_color);
+    m_cache = TextHalo::tinted(TextHalo::haloMask(glyphs, m_spread, m_spread), m_color);
     return m_cache;
 }
 
-bool KVTextOutline::eventFilter(QObject* watched, QEvent* event)
+bool TextOutline::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         auto* label = static_cast<QLabel*>(watched);

@@ -1,4 +1,4 @@
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/PegaVaretasBoard.h"
 
 #include "rules/game/KVPegaVaretasViewDelegate.h"
 
@@ -14,7 +14,7 @@ constexpr double kPi = 3.141592653589793;
 
 std::optional<uint32_t> newBoardSeed;
 
-KVPegaVaretasBoard::RandomSource defaultRandom()
+PegaVaretasBoard::RandomSource defaultRandom()
 {
     auto engine = std::make_shared<std::mt19937>(newBoardSeed ? *newBoardSeed : std::random_device{}());
     return [engine] { return static_cast<uint32_t>((*engine)()); };
@@ -65,7 +65,7 @@ bool liesAlongAnAxis(float fraction)
 // other stick's run along per unit across is exactly 0 or 1 in size for upright,
 // level and 45-degree sticks, the only directions whose ends can touch exactly;
 // touching counts as crossing.
-bool meetsAxisStick(double r, KVPoint axisCentre, bool axisUpright, KVPoint otherCentre, float otherFraction)
+bool meetsAxisStick(double r, Point axisCentre, bool axisUpright, Point otherCentre, float otherFraction)
 {
     const double sine = sinPi(otherFraction);
     const double cosine = sinPi(0.5 - static_cast<double>(otherFraction));
@@ -86,7 +86,7 @@ bool meetsAxisStick(double r, KVPoint axisCentre, bool axisUpright, KVPoint othe
 }
 
 // The answer of the two segments as drawn, for the pairs the steps do not answer.
-bool segmentsCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
+bool segmentsCross(float r, float f1, Point c1, float f2, Point c2)
 {
     // Sticks turned alike lie side by side or along one line: neither holds the other.
     if (f1 == f2)
@@ -99,19 +99,19 @@ bool segmentsCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
 
 } // namespace
 
-void KVPegaVaretasBoard::setSeedForNewBoards(std::optional<uint32_t> seed)
+void PegaVaretasBoard::setSeedForNewBoards(std::optional<uint32_t> seed)
 {
     newBoardSeed = seed;
 }
 
-std::optional<uint32_t> KVPegaVaretasBoard::seedForNewBoards()
+std::optional<uint32_t> PegaVaretasBoard::seedForNewBoards()
 {
     return newBoardSeed;
 }
 
-KVPegaVaretasBoard::KVPegaVaretasBoard()
+PegaVaretasBoard::PegaVaretasBoard()
     : m_random(defaultRandom())
-    , m_frame([] { return KVRect{}; })
+    , m_frame([] { return Rect{}; })
     , m_isPhone([] { return false; })
 {
     m_arrayBotoes.reserve(kSticks);
@@ -121,12 +121,12 @@ KVPegaVaretasBoard::KVPegaVaretasBoard()
     m_ends.reserve(kSticks);
 }
 
-bool KVPegaVaretasBoard::corDisponivel(int32_t) const
+bool PegaVaretasBoard::corDisponivel(int32_t) const
 {
     return true;
 }
 
-void KVPegaVaretasBoard::criarNovaPartida()
+void PegaVaretasBoard::criarNovaPartida()
 {
     if (m_isPhone()) {
         m_larguraVareta = 200;
@@ -140,10 +140,10 @@ void KVPegaVaretasBoard::criarNovaPartida()
     for (const char* name : {"Stick_Black", "Stick_Red", "Stick_Blue", "Stick_Green", "Stick_Yellow"})
         m_arrayImagens.emplace_back(name);
 
-    const KVRect frame = m_frame();
+    const Rect frame = m_frame();
     const double q = static_cast<double>(L * 0.25f);
     const double h = static_cast<double>(L * 0.5f);
-    m_limitesParaVaretas = KVRect{q, q, frame.width - h, frame.height - h};
+    m_limitesParaVaretas = Rect{q, q, frame.width - h, frame.height - h};
 
     const auto nX = static_cast<int32_t>(m_limitesParaVaretas.width);
     const auto nY = static_cast<int32_t>(m_limitesParaVaretas.height);
@@ -153,7 +153,7 @@ void KVPegaVaretasBoard::criarNovaPartida()
     const uint32_t rangeY = nY <= 0 ? 1u : static_cast<uint32_t>(nY);
 
     for (int32_t tag = 1; tag < kSticks + 1; ++tag) {
-        KVStick stick;
+        Stick stick;
         stick.tag = tag;
         stick.center.x = static_cast<double>(m_random() % rangeX) + q;
         stick.center.y = static_cast<double>(m_random() % rangeY) + q;
@@ -178,7 +178,7 @@ void KVPegaVaretasBoard::criarNovaPartida()
     }
 }
 
-void KVPegaVaretasBoard::resetarPartidaAtual()
+void PegaVaretasBoard::resetarPartidaAtual()
 {
     m_arrayImagens.clear();
     m_arrayRotation.clear();
@@ -189,77 +189,77 @@ void KVPegaVaretasBoard::resetarPartidaAtual()
         m_side->allRemoved();
 }
 
-KVPoint KVPegaVaretasBoard::getPointLeft_andCenter_andRaio(float rotation, KVPoint center, float raio)
+Point PegaVaretasBoard::getPointLeft_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 1.0) * kPi);
     const double r = raio;
     return {center.x + r * t.sine, center.y + r * t.cosine};
 }
 
-KVPoint KVPegaVaretasBoard::getPointRight_andCenter_andRaio(float rotation, KVPoint center, float raio)
+Point PegaVaretasBoard::getPointRight_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.5) * (-kPi));
     const double r = raio;
     return {center.x + r * t.cosine, center.y + r * t.sine};
 }
 
-KVPoint KVPegaVaretasBoard::getPointLeft2_andCenter_andRaio(float rotation, KVPoint center, float raio)
+Point PegaVaretasBoard::getPointLeft2_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.8) * kPi);
     const double r = raio;
     return {center.x + r * t.sine, center.y + r * t.cosine};
 }
 
-KVPoint KVPegaVaretasBoard::getPointRight2_andCenter_andRaio(float rotation, KVPoint center, float raio)
+Point PegaVaretasBoard::getPointRight2_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.3) * (-kPi));
     const double r = raio;
     return {center.x + r * t.cosine, center.y + r * t.sine};
 }
 
-float KVPegaVaretasBoard::getCoeficienteAngularWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
+float PegaVaretasBoard::getCoeficienteAngularWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
 {
     const float dy = y2 - y1;
     const float dx = x2 - x1;
     return dy / dx;
 }
 
-float KVPegaVaretasBoard::getCoeficienteLinearWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
+float PegaVaretasBoard::getCoeficienteLinearWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
 {
     const float a = getCoeficienteAngularWithX1_andY1_andX2_andY2(x1, y1, x2, y2);
     const float ax = a * x1;
     return y1 - ax;
 }
 
-bool KVPegaVaretasBoard::isConcorrentesWithA1_andA2(float a1, float a2)
+bool PegaVaretasBoard::isConcorrentesWithA1_andA2(float a1, float a2)
 {
     const float difference = a1 - a2;
     return difference != 0.0f;
 }
 
-float KVPegaVaretasBoard::getXWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
+float PegaVaretasBoard::getXWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
 {
     const float num = b1 - b2;
     const float den = a2 - a1;
     return num / den;
 }
 
-float KVPegaVaretasBoard::getYWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
+float PegaVaretasBoard::getYWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
 {
     const float x = getXWithA1_andB1_andA2_andB2(a1, b1, a2, b2);
     const float xa = x * a1;
     return xa + b1;
 }
 
-KVPegaVaretasBoard::Ends KVPegaVaretasBoard::endsOf(float r, float rotation, KVPoint center)
+PegaVaretasBoard::Ends PegaVaretasBoard::endsOf(float r, float rotation, Point center)
 {
-    const KVPoint left = getPointLeft_andCenter_andRaio(rotation, center, r);
-    const KVPoint right = getPointRight_andCenter_andRaio(rotation, center, r);
+    const Point left = getPointLeft_andCenter_andRaio(rotation, center, r);
+    const Point right = getPointRight_andCenter_andRaio(rotation, center, r);
     return {static_cast<float>(left.x), static_cast<float>(left.y), static_cast<float>(right.x),
             static_cast<float>(right.y)};
 }
 
-bool KVPegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
+bool PegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
 {
     const float a1 = getCoeficienteAngularWithX1_andY1_andX2_andY2(s1.lx, s1.ly, s1.rx, s1.ry);
     const float b1 = getCoeficienteLinearWithX1_andY1_andX2_andY2(s1.lx, s1.ly, s1.rx, s1.ry);
@@ -275,19 +275,19 @@ bool KVPegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
         && within(s2.ly, s2.ry, Y);
 }
 
-bool KVPegaVaretasBoard::followsTheSteps(float f1, float f2)
+bool PegaVaretasBoard::followsTheSteps(float f1, float f2)
 {
     return f1 != f2 && !liesAlongAnAxis(f1) && !liesAlongAnAxis(f2);
 }
 
-bool KVPegaVaretasBoard::sticksCross(float r, float f1, KVPoint c1, float f2, KVPoint c2)
+bool PegaVaretasBoard::sticksCross(float r, float f1, Point c1, float f2, Point c2)
 {
     if (!followsTheSteps(f1, f2))
         return segmentsCross(r, f1, c1, f2, c2);
     return endsCross(endsOf(r, f1, c1), endsOf(r, f2, c2));
 }
 
-bool KVPegaVaretasBoard::verificaIntersecsao_and(const KVStick& first, const KVStick& second) const
+bool PegaVaretasBoard::verificaIntersecsao_and(const Stick& first, const Stick& second) const
 {
     const auto i1 = static_cast<size_t>(first.tag - 1);
     const auto i2 = static_cast<size_t>(second.tag - 1);
@@ -298,27 +298,27 @@ bool KVPegaVaretasBoard::verificaIntersecsao_and(const KVStick& first, const KVS
     return sticksCross(m_larguraVareta * 0.5f, f1, first.center, f2, second.center);
 }
 
-const KVStick* KVPegaVaretasBoard::stickWithTag(int32_t tag) const
+const Stick* PegaVaretasBoard::stickWithTag(int32_t tag) const
 {
-    for (const KVStick& stick : m_arrayBotoes) {
+    for (const Stick& stick : m_arrayBotoes) {
         if (stick.tag == tag)
             return &stick;
     }
     return nullptr;
 }
 
-void KVPegaVaretasBoard::btnTouched(int32_t tag)
+void PegaVaretasBoard::btnTouched(int32_t tag)
 {
     if (!m_canPlay)
         return;
-    const KVStick* found = stickWithTag(tag);
+    const Stick* found = stickWithTag(tag);
     if (!found)
         return;
     // Our own copy: the pick takes the stick out of the list before it is reported.
-    const KVStick touched = *found;
+    const Stick touched = *found;
 
     bool held = false;
-    for (const KVStick& above : m_arrayBotoes) {
+    for (const Stick& above : m_arrayBotoes) {
         if (above.tag <= touched.tag)
             continue;
         if (verificaIntersecsao_and(above, touched)) {
@@ -332,7 +332,7 @@ void KVPegaVaretasBoard::btnTouched(int32_t tag)
         if (m_side)
             m_side->stickRemoved(touched.tag);
         m_arrayBotoes.erase(std::find_if(m_arrayBotoes.begin(), m_arrayBotoes.end(),
-                                         [&](const KVStick& s) { return s.tag == touched.tag; }));
+                                         [&](const Stick& s) { return s.tag == touched.tag; }));
         const int32_t colour = m_arrayPontuacao[index];
         if (m_delegate)
             m_delegate->pegaVaretas_gotta_center(this, colour, touched.center);
@@ -346,7 +346,7 @@ void KVPegaVaretasBoard::btnTouched(int32_t tag)
         m_delegate->pegaVaretas_missedStick_andRotation_gotta_center(this, touched, rotation, colour, touched.center);
 }
 
-void KVPegaVaretasBoard::verfificarGame()
+void PegaVaretasBoard::verfificarGame()
 {
     if (m_arrayBotoes.empty() && m_delegate)
         m_delegate->pegaVaretas_endGame(this, this);

@@ -7,7 +7,7 @@
 // Text laid over the coloured sticks needs a band of contrast around its glyphs,
 // whatever colour the stick under it has. Both the floating labels (a light glow)
 // and the game screen's header (a dark outline) are drawn with the same halo.
-namespace KVTextHalo {
+namespace TextHalo {
 
 // A soft halo around the shapes of `alpha` (Format_Alpha8): the shapes grown by
 // `spread` pixels, then softened over `softness` pixels. The halo is at full
@@ -20,14 +20,14 @@ QImage tinted(const QImage& alpha, const QColor& color);
 // Softens an alpha mask in place: three box passes, close to a Gaussian.
 void blurAlpha(QImage& alpha, int radius);
 
-} // namespace KVTextHalo
+} // namespace TextHalo
 
 class QLabel;
 
 // Gives a label a soft dark outline around its text, drawn under the text each
 // time the label paints, so a caption stays readable over any stick. The outline
 // lies inside the label: its padding leaves the room.
-class KVTextOutline : public QObject {
+class TextOutline : public QObject {
     Q_OBJECT
 public:
     static void install(QLabel* label, int spread, const QColor& color);
@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KVTextOutline(QLabel* label, int spread, const QColor& color);
+    TextOutline(QLabel* label, int spread, const QColor& color);
     const QImage& outlineFor(QLabel* label);
 
     int m_spread;

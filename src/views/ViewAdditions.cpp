@@ -1,6 +1,6 @@
-#include "views/KVViewAdditions.h"
+#include "views/ViewAdditions.h"
 
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsObject>
@@ -20,7 +20,7 @@ void shakeStickWithRotation(QGraphicsObject* view, float)
 {
     if (!view)
         return;
-    auto* stick = qgraphicsitem_cast<KVStickItem*>(view);
+    auto* stick = qgraphicsitem_cast<StickItem*>(view);
     // A stick turns only as it is drawn: its own angle, which touches and the
     // crossing rule go by, stays as dealt. Any other item turns outright.
     QByteArray property = "rotation";

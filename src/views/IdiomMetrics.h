@@ -10,7 +10,7 @@
 // (Device::scaled, or Device::scale() where it sizes in fractions); the table
 // holds the idiom's own figures. The screen and the banner are the platform's
 // (Device).
-struct KVMetrics {
+struct IdiomMetrics {
     // Menu screens: the wooden board buttons, captions and titles, round tokens
     // (the sound switch takes a token's size too), artwork pictures and the
     // column that holds the menu buttons.
@@ -53,12 +53,12 @@ struct KVMetrics {
     int scoreFont;
     int scoreMinWidth;
 
-    static const KVMetrics& of(Idiom idiom);
+    static const IdiomMetrics& of(Idiom idiom);
     // The idiom the game is laid out for now.
-    static const KVMetrics& current() { return of(Device::idiom()); }
+    static const IdiomMetrics& current() { return of(Device::idiom()); }
 };
 
-inline constexpr KVMetrics kPhoneMetrics{
+inline constexpr IdiomMetrics kPhoneMetrics{
     .buttonFont = 16,
     .buttonHeight = 34,
     .buttonSidePadding = 0,
@@ -91,7 +91,7 @@ inline constexpr KVMetrics kPhoneMetrics{
     .scoreMinWidth = 60,
 };
 
-inline constexpr KVMetrics kTabletMetrics{
+inline constexpr IdiomMetrics kTabletMetrics{
     .buttonFont = 32,
     .buttonHeight = 60,
     .buttonSidePadding = 10,
@@ -124,7 +124,7 @@ inline constexpr KVMetrics kTabletMetrics{
     .scoreMinWidth = 120,
 };
 
-inline const KVMetrics& KVMetrics::of(Idiom idiom)
+inline const IdiomMetrics& IdiomMetrics::of(Idiom idiom)
 {
     return idiom == Idiom::Phone ? kPhoneMetrics : kTabletMetrics;
 }

@@ -1,7 +1,7 @@
-#include "services/KVHouseAds.h"
+#include "services/GameHouseAds.h"
 
-#include "rules/game/KVMatchRules.h"
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/MatchRules.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "platform/AdNetwork.h"
 
 #include <QColor>
@@ -16,15 +16,15 @@
 const std::vector<HouseAdText>& houseAdTexts()
 {
     static const std::vector<HouseAdText> texts = [] {
-        const auto& points = KVMatchRules::kPointsByColour;
+        const auto& points = MatchRules::kPointsByColour;
         return std::vector<HouseAdText>{
             {QStringLiteral("Mirrel \u2014 pick-up sticks"),
              QStringLiteral("%1 sticks, %2 seconds. How many can you take?")
-                 .arg(KVPegaVaretasBoard::kSticks)
-                 .arg(KVMatchRules::kStartSeconds)},
+                 .arg(PegaVaretasBoard::kSticks)
+                 .arg(MatchRules::kStartSeconds)},
             {QStringLiteral("Steady hands win"), QStringLiteral("Take a stick only when nothing lies across it.")},
             {QStringLiteral("Beat your best"),
-             QStringLiteral("Every clear board brings %1 more seconds.").arg(KVMatchRules::kClearedBoardSeconds)},
+             QStringLiteral("Every clear board brings %1 more seconds.").arg(MatchRules::kClearedBoardSeconds)},
             {QStringLiteral("Black is worth %1").arg(points[0]),
              QStringLiteral("Red %1, blue %2, green %3, yellow %4.")
                  .arg(points[1])

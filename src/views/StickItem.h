@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/game/KVStick.h"
+#include "rules/game/Stick.h"
 
 #include <QGraphicsObject>
 #include <QPixmap>
@@ -10,7 +10,7 @@
 // A stick as it lies on the table: a length x thickness rectangle turned about its
 // centre, showing its colour's image. Touches are handled by the field, which finds
 // the topmost stick under the pointer.
-class KVStickItem : public QGraphicsObject {
+class StickItem : public QGraphicsObject {
     Q_OBJECT
     // A turn in degrees added to the drawing only: a wobble shows the stick turning
     // while touches still find it where it was dealt.
@@ -18,9 +18,9 @@ class KVStickItem : public QGraphicsObject {
 public:
     enum { Type = UserType + 71 };
 
-    KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
+    StickItem(const Stick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
     // Its turned picture goes with it: no later board deals the same stick again.
-    ~KVStickItem() override;
+    ~StickItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;

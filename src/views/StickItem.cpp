@@ -1,4 +1,4 @@
-#include "views/KVStickItem.h"
+#include "views/StickItem.h"
 
 #include <QCache>
 #include <QElapsedTimer>
@@ -162,9 +162,9 @@ const TurnedStick* makeTurnedStick(const QString& key, const QPixmap& pixmap, qi
 // Sticks waiting to be turned. A new board would cost tens of milliseconds to
 // turn at once; it is turned a few sticks per pass of the event loop instead,
 // and until then each stick is drawn turned on the fly without smoothing.
-QList<QPointer<KVStickItem>>& waitingSticks()
+QList<QPointer<StickItem>>& waitingSticks()
 {
-    static QList<QPointer<KVStickItem>> waiting;
+    static QList<QPointer<StickItem>> waiting;
     return waiting;
 }
 
@@ -178,7 +178,7 @@ void turnSomeSticks()
     clock.start();
     auto& waiting = waitingSticks();
     while (!waiting.isEmpty() && clock.nsecsElapsed() < kTurningBudgetNs) {
-        QPointer<KVStickItem> item = waiting.takeFirst();
+        QPointer<StickItem> item = waiting.takeFirst();
         if (item)
             item->turnNow();
     }
@@ -190,27 +190,27 @@ void turnSomeSticks()
 
 } // namespace
 
-void KVStickItem::clearTurnedSticks()
+void StickItem::clearTurnedSticks()
 {
     turnedSticks().clear();
 }
 
-int KVStickItem::turnedStickCount()
+int StickItem::turnedStickCount()
 {
     return int(turnedSticks().count());
 }
 
-void KVStickItem::turnWaitingSticks()
+void StickItem::turnWaitingSticks()
 {
     auto& waiting = waitingSticks();
     while (!waiting.isEmpty()) {
-        QPointer<KVStickItem> item = waiting.takeFirst();
+        QPointer<StickItem> item = waiting.takeFirst();
         if (item)
             item->turnNow();
     }
 }
 
-void KVStickItem::turnNow()
+void StickItem::turnNow()
 {
     m_turnWaiting = false;
     if (m_image.isNull())
@@ -219,7 +219,7 @@ void KVStickItem::turnNow()
     update();
 }
 
-void KVStickItem::waitForTurn()
+void StickItem::waitForTurn()
 {
     if (m_turnWaiting)
         return;
@@ -231,7 +231,7 @@ void KVStickItem::waitForTurn()
     }
 }
 
-KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsItem* parent)
+StickItem::StickItem(const Stick& stick, const QPixmap& image, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_tag(stick.tag)
     , m_rect(-stick.length / 2.0, -stick.thickness / 2.0, stick.length, stick.thickness)
@@ -247,13 +247,13 @@ KVStickItem::KVStickItem(const KVStick& stick, const QPixmap& image, QGraphicsIt
         m_turnKey = turnKey(m_image.cacheKey(), m_rect, m_dealtRotation);
 }
 
-KVStickItem::~KVStickItem()
+StickItem::~StickItem()
 {
     if (!m_turnKey.isEmpty())
         turnedSticks().remove(m_turnKey);
 }
 
-QRectF KVStickItem::boundingRect() const
+QRectF StickItem::boundingRect() const
 {
     QRectF drawn = m_rect;
     if (m_shownTurn != 0)
@@ -262,7 +262,7 @@ QRectF KVStickItem::boundingRect() const
     return drawn.adjusted(-1, -1, 1, 1);
 }
 
-void KVStickItem::setShownTurn(qreal degrees)
+void StickItem::setShownTurn(qreal degrees)
 {
     if (degrees == m_shownTurn)
         return;
@@ -271,14 +271,14 @@ void KVStickItem::setShownTurn(qreal degrees)
     update();
 }
 
-QPainterPath KVStickItem::shape() const
+QPainterPath StickItem::shape() const
 {
     QPainterPath path;
     path.addRect(m_rect);
     return path;
 }
 
-void KVStickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+void StickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     if (m_image.isNull())
         return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/game/KVMatchAnalyticsWords.h"
+#include "rules/game/MatchAnalyticsWords.h"
 
 #include <QString>
 
@@ -8,7 +8,7 @@
 // once. The match's own words (category "Game" with "Start Game", "End Game" and
 // "Got More Time", and the boards-cleared label) are in the header above, beside
 // the match rules that send them.
-namespace KVAnalyticsWords {
+namespace AnalyticsWords {
 
 // Screen names.
 inline const QString ScreenMain = QStringLiteral("Main Screen");
@@ -57,4 +57,4 @@ inline const QString ActionTouchedInterstitials = QStringLiteral("Touched Inters
 inline const QString LabelIcon = QStringLiteral("Icon");
 inline const QString LabelBackground = QStringLiteral("Background");
 
-} // namespace KVAnalyticsWords
+} // namespace AnalyticsWords

@@ -5,20 +5,20 @@
 #include <array>
 #include <cstdint>
 
-class KVPegaVaretasBoard;
-class KVMatchScreen;
+class PegaVaretasBoard;
+class MatchScreen;
 
 // One match after another on the stick field: the 120-second clock, points for
 // picks, seconds lost on misses, 45 more seconds and a new board for a cleared
 // table, and the end of the match with its record.
-class KVMatchRules : public KVPegaVaretasViewDelegate {
+class MatchRules : public KVPegaVaretasViewDelegate {
 public:
     static constexpr int32_t kStartSeconds = 120;
     static constexpr int32_t kClearedBoardSeconds = 45;
     // Points for a picked stick, by colour: black, red, blue, green, yellow.
     static constexpr std::array<int32_t, 5> kPointsByColour{100, 70, 50, 30, 10};
 
-    KVMatchRules(KVPegaVaretasBoard& field, KVMatchScreen& screen);
+    MatchRules(PegaVaretasBoard& field, MatchScreen& screen);
 
     void zerarContadores();
     void iniciarPartida();
@@ -27,13 +27,13 @@ public:
     void verificarCronometro();
     void abrirTelaEndGame();
 
-    void showNotification_value_favor(KVPoint point, int32_t value, bool favor);
-    void showMoreTime(KVPoint point);
+    void showNotification_value_favor(Point point, int32_t value, bool favor);
+    void showMoreTime(Point point);
 
-    void pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard* field, const KVStick& stick,
-                                                          float rotation, int32_t gotta, KVPoint center) override;
-    void pegaVaretas_gotta_center(KVPegaVaretasBoard* field, int32_t gotta, KVPoint center) override;
-    void pegaVaretas_endGame(KVPegaVaretasBoard* field, KVPegaVaretasBoard* sameField) override;
+    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field, const Stick& stick,
+                                                          float rotation, int32_t gotta, Point center) override;
+    void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
+    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
 
     int32_t TEMPO_RESTANTE() const { return m_tempoRestante; }
     int32_t SCORE() const { return m_score; }
@@ -45,8 +45,8 @@ public:
 private:
     void endMatch();
 
-    KVPegaVaretasBoard& m_field;
-    KVMatchScreen& m_screen;
+    PegaVaretasBoard& m_field;
+    MatchScreen& m_screen;
     std::array<int32_t, 5> m_arrayPontos = kPointsByColour;
     std::array<int32_t, 5> m_arrayPenalidade{10, 7, 5, 3, 1};
     int32_t m_tempoRestante = kStartSeconds;

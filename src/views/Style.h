@@ -8,7 +8,7 @@ class QWidget;
 // Widgets opt in through the layout's dynamic properties: board=true on a button,
 // caption=true or title=true on a label, artwork=IMAGE on a token button or a picture,
 // column=true on a box of menu buttons, sound=true on the sound switch.
-namespace KVStyle {
+namespace Style {
 
 void applyScreenStyle(QWidget* screen);
 
@@ -25,4 +25,4 @@ void fitToWindow(QWidget* screen);
 void applyServiceStyle(QWidget* view);
 QBrush wood();
 
-} // namespace KVStyle
+} // namespace Style

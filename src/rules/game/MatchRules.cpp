@@ -1,16 +1,16 @@
-#include "rules/game/KVMatchRules.h"
+#include "rules/game/MatchRules.h"
 
-#include "rules/game/KVMatchAnalyticsWords.h"
-#include "rules/game/KVMatchScreen.h"
-#include "rules/game/KVPegaVaretasBoard.h"
+#include "rules/game/MatchAnalyticsWords.h"
+#include "rules/game/MatchScreen.h"
+#include "rules/game/PegaVaretasBoard.h"
 
-KVMatchRules::KVMatchRules(KVPegaVaretasBoard& field, KVMatchScreen& screen)
+MatchRules::MatchRules(PegaVaretasBoard& field, MatchScreen& screen)
     : m_field(field)
     , m_screen(screen)
 {
 }
 
-void KVMatchRules::zerarContadores()
+void MatchRules::zerarContadores()
 {
     m_field.setCanPlay(false);
     m_gameOver = true;
@@ -21,7 +21,7 @@ void KVMatchRules::zerarContadores()
     m_screen.setTimeText(QStringLiteral("-"));
 }
 
-void KVMatchRules::iniciarPartida()
+void MatchRules::iniciarPartida()
 {
     m_screen.hideStartPanel();
     zerarContadores();
@@ -30,10 +30,10 @@ void KVMatchRules::iniciarPartida()
     m_field.setCanPlay(true);
     m_gameOver = false;
     m_screen.playStart();
-    m_screen.ga_trackEventWith_action(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionStartGame);
+    m_screen.ga_trackEventWith_action(AnalyticsWords::CategoryGame, AnalyticsWords::ActionStartGame);
 }
 
-void KVMatchRules::onTimer()
+void MatchRules::onTimer()
 {
     if (!m_field.canPlay())
         return;
@@ -42,7 +42,7 @@ void KVMatchRules::onTimer()
     verificarCronometro();
 }
 
-void KVMatchRules::atualizarCronometro()
+void MatchRules::atualizarCronometro()
 {
     if (m_tempoRestante < 0)
         m_tempoRestante = 0;
@@ -50,19 +50,19 @@ void KVMatchRules::atualizarCronometro()
     m_screen.setScoreText(QString::number(m_score));
 }
 
-void KVMatchRules::verificarCronometro()
+void MatchRules::verificarCronometro()
 {
     if (m_tempoRestante < 1)
         endMatch();
 }
 
-void KVMatchRules::endMatch()
+void MatchRules::endMatch()
 {
     m_field.setCanPlay(false);
     m_gameOver = true;
     m_screen.playFim();
     atualizarCronometro();
-    m_screen.ga_trackEventWith_action_label_value(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionEndGame,
+    m_screen.ga_trackEventWith_action_label_value(AnalyticsWords::CategoryGame, AnalyticsWords::ActionEndGame,
                                                   QString(), m_score);
     m_screen.fadeOutField([this] {
         m_field.resetarPartidaAtual();
@@ -71,35 +71,35 @@ void KVMatchRules::endMatch()
     });
 }
 
-void KVMatchRules::abrirTelaEndGame()
+void MatchRules::abrirTelaEndGame()
 {
     m_screen.newClassicoWithScore(m_score);
     m_screen.presentViewControllerWithIdentifier(QStringLiteral("KVEndViewController"));
 }
 
-void KVMatchRules::showNotification_value_favor(KVPoint point, int32_t value, bool favor)
+void MatchRules::showNotification_value_favor(Point point, int32_t value, bool favor)
 {
     const auto index = static_cast<size_t>(value);
     if (favor) {
         m_screen.showFloatingLabel(point, QStringLiteral("+%1").arg(m_arrayPontos[index]),
-                                   KVMatchScreen::FloatingKind::Gain);
+                                   MatchScreen::FloatingKind::Gain);
     } else {
         m_screen.showFloatingLabel(point, QStringLiteral("-%1").arg(m_arrayPenalidade[index]),
-                                   KVMatchScreen::FloatingKind::Loss);
+                                   MatchScreen::FloatingKind::Loss);
     }
 }
 
-void KVMatchRules::showMoreTime(KVPoint point)
+void MatchRules::showMoreTime(Point point)
 {
     m_screen.showFloatingLabel(point, QStringLiteral("+%1").arg(kClearedBoardSeconds),
-                               KVMatchScreen::FloatingKind::MoreTime);
+                               MatchScreen::FloatingKind::MoreTime);
     m_moreTime += 1;
-    m_screen.ga_trackEventWith_action_label_value(KVAnalyticsWords::CategoryGame, KVAnalyticsWords::ActionGotMoreTime,
-                                                  KVAnalyticsWords::labelBoardsCleared(m_moreTime), m_score);
+    m_screen.ga_trackEventWith_action_label_value(AnalyticsWords::CategoryGame, AnalyticsWords::ActionGotMoreTime,
+                                                  AnalyticsWords::labelBoardsCleared(m_moreTime), m_score);
 }
 
-void KVMatchRules::pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVaretasBoard*, const KVStick& stick,
-                                                                    float rotation, int32_t gotta, KVPoint center)
+void MatchRules::pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard*, const Stick& stick,
+                                                                    float rotation, int32_t gotta, Point center)
 {
     if (m_field.canPlay()) {
         m_screen.shakeStickWithRotation(stick, rotation);
@@ -111,7 +111,7 @@ void KVMatchRules::pegaVaretas_missedStick_andRotation_gotta_center(KVPegaVareta
     m_screen.playErro();
 }
 
-void KVMatchRules::pegaVaretas_gotta_center(KVPegaVaretasBoard*, int32_t gotta, KVPoint center)
+void MatchRules::pegaVaretas_gotta_center(PegaVaretasBoard*, int32_t gotta, Point center)
 {
     m_screen.playVaretas();
     showNotification_value_favor(center, gotta, true);
@@ -119,7 +119,7 @@ void KVMatchRules::pegaVaretas_gotta_center(KVPegaVaretasBoard*, int32_t gotta, 
     atualizarCronometro();
 }
 
-void KVMatchRules::pegaVaretas_endGame(KVPegaVaretasBoard*, KVPegaVaretasBoard*)
+void MatchRules::pegaVaretas_endGame(PegaVaretasBoard*, PegaVaretasBoard*)
 {
     m_tempoRestante += kClearedBoardSeconds;
     m_field.resetarPartidaAtual();

@@ -3,7 +3,7 @@
 class ViewController;
 
 // How the pause and end screens tell the game screen under them what to do next.
-namespace KVGameScreenReturn {
+namespace GameScreenReturn {
 
 enum class Flag { Menu, Refresh, Continue };
 
@@ -11,4 +11,4 @@ enum class Flag { Menu, Refresh, Continue };
 // screen is left alone and the answer is false.
 bool setFlag(ViewController* presenter, Flag flag);
 
-} // namespace KVGameScreenReturn
+} // namespace GameScreenReturn

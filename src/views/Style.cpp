@@ -1,10 +1,10 @@
-#include "views/KVStyle.h"
+#include "views/Style.h"
 
 #include "services/KVBannerView.h"
 #include "services/KVFBLikeButton.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
-#include "views/KVMetrics.h"
+#include "views/IdiomMetrics.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace KVStyle {
+namespace Style {
 
 namespace {
 
@@ -96,7 +96,7 @@ void fitToWindow(QWidget* screen)
 void applyScreenStyle(QWidget* screen)
 {
     fitToWindow(screen);
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     QString sheet = QStringLiteral(
         "QPushButton[board=\"true\"] {"
         "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
@@ -154,7 +154,7 @@ void applyServiceStyle(QWidget* view)
     for (auto* button : view->findChildren<QPushButton*>())
         button->setProperty("board", true);
     applyScreenStyle(view);
-    const KVMetrics& metrics = KVMetrics::current();
+    const IdiomMetrics& metrics = IdiomMetrics::current();
     view->setStyleSheet(view->styleSheet() + scaledSheet(
                         QStringLiteral(
                             " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
@@ -178,4 +178,4 @@ QBrush wood()
     return QBrush(platform::bundleImage(QStringLiteral("Texture_Wood")));
 }
 
-} // namespace KVStyle
+} // namespace Style
