@@ -72,6 +72,11 @@ void BM_AlertFlood(benchmark::State& state)
     state.counters["RSS growth MB"] = growth / (1024.0 * 1024.0);
     platform::CloudBackend::setSoundPlayer({});
 }
-BENCHMARK(BM_AlertFlood)->Args({1, 20})->Args({1000, 20})->Args({200, 64 * 1024})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AlertFlood)
+    ->Args({1, 20})
+    ->Args({1000, 20})
+    ->Args({200, 64 * 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

@@ -1,6 +1,6 @@
 // Speed of the services the match calls while the player is touching sticks.
-#include "services/KVSoundManager.h"
 #include "platform/Audio.h"
+#include "services/KVSoundManager.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

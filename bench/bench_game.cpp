@@ -40,12 +40,12 @@ void BM_PickWorstCase(benchmark::State& state)
         const uint32_t stick = call / 4;
         const uint32_t draw = call++ % 4;
         if (stick == 0)
-            return draw == 2 ? 50u : 0u;  // tag 1: level at (100, 100)
+            return draw == 2 ? 50u : 0u; // tag 1: level at (100, 100)
         switch (draw) {
-        case 0: return 300 + stick * 3;   // x
-        case 1: return 300 + stick * 2;   // y
-        case 2: return 0u;                // upright
-        default: return stick;            // colour
+        case 0: return 300 + stick * 3; // x
+        case 1: return 300 + stick * 2; // y
+        case 2: return 0u;              // upright
+        default: return stick;          // colour
         }
     });
     board.criarNovaPartida();
@@ -72,10 +72,10 @@ BENCHMARK(BM_PickWorstCase);
 
 // --- Drawing the field --------------------------------------------------------------
 
+#include "platform/Device.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/StickItem.h"
-#include "platform/Device.h"
 
 #include <QFile>
 #include <QImage>
@@ -107,7 +107,7 @@ struct FieldScene {
             labels.append(label);
         }
         frame.fill(Qt::transparent);
-        field.QWidget::render(&frame);  // warms the caches: background, label glows, turned sticks
+        field.QWidget::render(&frame); // warms the caches: background, label glows, turned sticks
         StickItem::turnWaitingSticks();
         field.QWidget::render(&frame);
     }

@@ -131,7 +131,8 @@ QString millionStore()
         if (!db.open() || !db.transaction())
             qFatal("cannot fill the benchmark store");
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO \"Classico\" (\"cNome\", \"cRecorde\", \"cData\") VALUES (?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO \"Classico\" (\"cNome\", \"cRecorde\", \"cData\") VALUES (?, ?, ?)"));
         QRandomGenerator random(11);
         const qint64 date = QDateTime::fromSecsSinceEpoch(1750000000, Qt::UTC).toMSecsSinceEpoch();
         for (int i = 0; i < 1000000; ++i) {

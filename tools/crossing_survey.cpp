@@ -63,14 +63,14 @@ struct Tally {
     long boards = 0;
     long pairs = 0;
     long specialPairs = 0;
-    long specialWrong = 0;        // game vs segments, special pairs: must be 0
-    long ordinaryChanged = 0;     // game vs plain steps, ordinary pairs: must be 0
-    long stepsWrongSpecial = 0;   // plain steps vs segments, special pairs
-    long boardsStepsMissed = 0;   // boards with a special pair crossing as drawn, not by the steps
-    long boardsStepsPhantom = 0;  // boards with a special pair held by the steps, apart as drawn
-    long ordinaryStepsWrong = 0;  // plain steps vs segments, ordinary pairs
+    long specialWrong = 0;       // game vs segments, special pairs: must be 0
+    long ordinaryChanged = 0;    // game vs plain steps, ordinary pairs: must be 0
+    long stepsWrongSpecial = 0;  // plain steps vs segments, special pairs
+    long boardsStepsMissed = 0;  // boards with a special pair crossing as drawn, not by the steps
+    long boardsStepsPhantom = 0; // boards with a special pair held by the steps, apart as drawn
+    long ordinaryStepsWrong = 0; // plain steps vs segments, ordinary pairs
     long touching = 0;
-    long double closest = 1e30L;  // smallest |margin| beyond the touching tolerance
+    long double closest = 1e30L; // smallest |margin| beyond the touching tolerance
 };
 
 void survey(bool phone, double width, double height, long boards, uint32_t seed, Tally& tally)
@@ -124,14 +124,13 @@ void survey(bool phone, double width, double height, long boards, uint32_t seed,
 
 void print(const char* idiom, const Tally& t)
 {
-    std::printf("%s: %ld boards, %ld pairs, %ld answered by the segments\n", idiom, t.boards, t.pairs,
-                t.specialPairs);
+    std::printf("%s: %ld boards, %ld pairs, %ld answered by the segments\n", idiom, t.boards, t.pairs, t.specialPairs);
     std::printf("  segment pairs unlike exact geometry:        %ld (must be 0)\n", t.specialWrong);
     std::printf("  stepwise pairs changed from the plain steps:  %ld (must be 0)\n", t.ordinaryChanged);
     std::printf("  plain steps on segment pairs, unlike exact:  %ld; boards crossing as drawn but not by "
                 "the steps %.1f %%, held by the steps but apart %.1f %%\n",
-                t.stepsWrongSpecial, 100.0 * double(t.boardsStepsMissed) / double(t.boards),
-                100.0 * double(t.boardsStepsPhantom) / double(t.boards));
+        t.stepsWrongSpecial, 100.0 * double(t.boardsStepsMissed) / double(t.boards),
+        100.0 * double(t.boardsStepsPhantom) / double(t.boards));
     std::printf("  stepwise pairs unlike exact (rounding at an end): %ld\n", t.ordinaryStepsWrong);
     std::printf("  touching pairs %ld; nearest other pair %.3Le pt from touching\n", t.touching, t.closest);
 }

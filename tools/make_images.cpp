@@ -27,7 +27,9 @@ namespace {
 class PeriodicNoise {
 public:
     PeriodicNoise(int periodX, int periodY, uint32_t seed)
-        : m_px(periodX), m_py(periodY), m_values(size_t(periodX) * size_t(periodY))
+        : m_px(periodX)
+        , m_py(periodY)
+        , m_values(size_t(periodX) * size_t(periodY))
     {
         uint32_t s = seed;
         for (double& v : m_values) {
@@ -59,8 +61,9 @@ private:
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // --- The table ----------------------------------------------------------------------------
@@ -282,7 +285,11 @@ QImage startPanelArt(int w, int h, const std::vector<QImage>& sticks)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    struct Placed { int colour; double angle; double dx, dy; };
+    struct Placed {
+        int colour;
+        double angle;
+        double dx, dy;
+    };
     const Placed placed[] = {{4, -28, -20, 10}, {2, 14, 10, -12}, {3, -6, 0, 24}, {1, 36, 16, 4}, {0, -48, -6, -6}};
     const double scale = double(w) * 0.58 / sticks[0].width();
     for (const Placed& s : placed) {
@@ -291,7 +298,7 @@ QImage startPanelArt(int w, int h, const std::vector<QImage>& sticks)
         p.rotate(s.angle);
         p.scale(scale, scale);
         p.drawImage(QPointF(-sticks[size_t(s.colour)].width() / 2.0, -sticks[size_t(s.colour)].height() / 2.0),
-                    sticks[size_t(s.colour)]);
+            sticks[size_t(s.colour)]);
         p.restore();
     }
     return image;
@@ -312,7 +319,7 @@ QImage logo(int w, int h, const std::vector<QImage>& sticks)
         p.rotate(angle);
         p.scale(scale, scale);
         p.drawImage(QPointF(-sticks[size_t(colour)].width() / 2.0, -sticks[size_t(colour)].height() / 2.0),
-                    sticks[size_t(colour)]);
+            sticks[size_t(colour)]);
         p.restore();
     }
     QPainterPath text;
@@ -360,9 +367,14 @@ int main(int argc, char** argv)
     bool ok = save(woodTexture(256), dir, "Texture_Wood");
 
     // Colour index order: black, red, blue, green, yellow. 400 x 44 points at twice the size.
-    const struct { const char* name; QColor paint; } colours[] = {
-        {"Stick_Black", QColor(38, 38, 42)},  {"Stick_Red", QColor(206, 30, 36)},
-        {"Stick_Blue", QColor(30, 84, 210)},   {"Stick_Green", QColor(28, 150, 56)},
+    const struct {
+        const char* name;
+        QColor paint;
+    } colours[] = {
+        {"Stick_Black", QColor(38, 38, 42)},
+        {"Stick_Red", QColor(206, 30, 36)},
+        {"Stick_Blue", QColor(30, 84, 210)},
+        {"Stick_Green", QColor(28, 150, 56)},
         {"Stick_Yellow", QColor(250, 204, 20)},
     };
     std::vector<QImage> sticks;
@@ -371,12 +383,12 @@ int main(int argc, char** argv)
         ok = save(sticks.back(), dir, c.name) && ok;
     }
 
-    ok = save(logo(600, 240, sticks), dir, "Logo") && ok;                   // 300 x 120 points
-    ok = save(token(88, Sign::Pause), dir, "Button_Pause") && ok;          // 44 x 44 points
-    ok = save(token(160, Sign::Resume), dir, "Button_Resume") && ok;       // 80 x 80 points
+    ok = save(logo(600, 240, sticks), dir, "Logo") && ok;            // 300 x 120 points
+    ok = save(token(88, Sign::Pause), dir, "Button_Pause") && ok;    // 44 x 44 points
+    ok = save(token(160, Sign::Resume), dir, "Button_Resume") && ok; // 80 x 80 points
     ok = save(token(160, Sign::Restart), dir, "Button_Restart") && ok;
     ok = save(token(160, Sign::Menu), dir, "Button_Menu") && ok;
-    ok = save(startPanelArt(480, 240, sticks), dir, "Start_Panel") && ok;  // 240 x 120 points
+    ok = save(startPanelArt(480, 240, sticks), dir, "Start_Panel") && ok; // 240 x 120 points
     ok = save(buttonBoard(96, 96, QColor(238, 180, 96), QColor(178, 106, 42)), dir, "Button_Board") && ok;
     ok = save(buttonBoard(96, 96, QColor(214, 152, 76), QColor(148, 84, 30)), dir, "Button_Board_Pressed") && ok;
     return ok ? 0 : 1;

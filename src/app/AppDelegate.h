@@ -12,7 +12,7 @@
 namespace platform {
 class ManagedObjectContext;
 class PersistentStoreCoordinator;
-}
+} // namespace platform
 
 // The application's delegate: start-up and application events; it hands out the
 // records store's stack, which the services keep.
@@ -26,14 +26,14 @@ public:
     void setWindow(Window* window) override { m_window = window; }
 
     // Runs the start-up once per process and answers true.
-    bool application_didFinishLaunchingWithOptions(platform::Application& application,
-                                                   const QVariantMap& launchOptions) override;
-    void configurarPushNotificationWithApplication_andOptions(platform::Application& application,
-                                                              const QVariantMap& launchOptions);
-    void application_didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
-                                                                      const QByteArray& deviceToken) override;
-    void application_didReceiveRemoteNotification(platform::Application& application,
-                                                  const QVariantMap& userInfo) override;
+    bool application_didFinishLaunchingWithOptions(
+        platform::Application& application, const QVariantMap& launchOptions) override;
+    void configurarPushNotificationWithApplication_andOptions(
+        platform::Application& application, const QVariantMap& launchOptions);
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(
+        platform::Application& application, const QByteArray& deviceToken) override;
+    void application_didReceiveRemoteNotification(
+        platform::Application& application, const QVariantMap& userInfo) override;
     void applicationDidBecomeActive(platform::Application& application) override;
     void applicationWillResignActive(platform::Application& application) override;
     void applicationDidEnterBackground(platform::Application& application) override;

@@ -1,21 +1,21 @@
 #include "app/AppDelegate.h"
 
-#include "services/KVGoogleAnalytics.h"
-#include "services/KVLocalNotificationManager.h"
 #include "platform/CloudBackend.h"
 #include "platform/Config.h"
-#include "platform/CrashReporter.h"
 #include "platform/ConversionReporter.h"
+#include "platform/CrashReporter.h"
 #include "platform/RatingPrompt.h"
 #include "platform/SocialClient.h"
 #include "platform/Window.h"
 #include "screens/KVEndViewController.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVLocalNotificationManager.h"
 
 using platform::configValue;
 
 namespace {
-constexpr int kPushTypes = platform::NotificationTypeBadge | platform::NotificationTypeSound
-                           | platform::NotificationTypeAlert; // 7
+constexpr int kPushTypes
+    = platform::NotificationTypeBadge | platform::NotificationTypeSound | platform::NotificationTypeAlert; // 7
 constexpr double kDaysUntilPrompt = 7.0;
 constexpr int kUsesUntilPrompt = 5;
 constexpr int kSignificantEventsUntilPrompt = -1; // never holds the request back
@@ -23,8 +23,8 @@ constexpr double kDaysBeforeReminding = 3.0;
 const QString kConversionValue = QStringLiteral("0.00");
 } // namespace
 
-bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Application& application,
-                                                            const QVariantMap& launchOptions)
+bool AppDelegate::application_didFinishLaunchingWithOptions(
+    platform::Application& application, const QVariantMap& launchOptions)
 {
     if (m_launched)
         return true;
@@ -36,7 +36,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
 
     platform::CloudBackend& backend = platform::CloudBackend::shared();
     backend.setApplicationId_clientKey(configValue(QStringLiteral("backend"), QStringLiteral("applicationId")),
-                                       configValue(QStringLiteral("backend"), QStringLiteral("clientKey")));
+        configValue(QStringLiteral("backend"), QStringLiteral("clientKey")));
     backend.trackAppOpenedWithLaunchOptions(launchOptions);
 
     configurarPushNotificationWithApplication_andOptions(application, launchOptions);
@@ -52,7 +52,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     rating.setDebug(false);
     rating.appLaunched(true);
 
-    KVGoogleAnalytics::ga_inicializeWithTrackingId(configValue(QStringLiteral("analytics"), QStringLiteral("trackingId")));
+    KVGoogleAnalytics::ga_inicializeWithTrackingId(
+        configValue(QStringLiteral("analytics"), QStringLiteral("trackingId")));
     KVGoogleAnalytics::ga_allowIDFACollection(true);
     KVGoogleAnalytics::ga_trackApplicationLauchingWithOptions(launchOptions);
 
@@ -63,8 +64,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     return true;
 }
 
-void AppDelegate::configurarPushNotificationWithApplication_andOptions(platform::Application& application,
-                                                                       const QVariantMap&)
+void AppDelegate::configurarPushNotificationWithApplication_andOptions(
+    platform::Application& application, const QVariantMap&)
 {
     if (application.respondsToUserNotificationSettings()) {
         application.registerUserNotificationSettings(kPushTypes);
@@ -74,8 +75,8 @@ void AppDelegate::configurarPushNotificationWithApplication_andOptions(platform:
     }
 }
 
-void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
-                                                                               const QByteArray& deviceToken)
+void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(
+    platform::Application&, const QByteArray& deviceToken)
 {
     platform::Installation& installation = platform::CloudBackend::shared().currentInstallation();
     installation.setDeviceTokenFromData(deviceToken);
@@ -97,9 +98,9 @@ void AppDelegate::applicationDidBecomeActive(platform::Application& application)
 
 // Leaving the foreground changes nothing: a running match keeps going and
 // everything was saved when it changed.
-void AppDelegate::applicationWillResignActive(platform::Application&) {}
-void AppDelegate::applicationDidEnterBackground(platform::Application&) {}
-void AppDelegate::applicationWillEnterForeground(platform::Application&) {}
+void AppDelegate::applicationWillResignActive(platform::Application&) { }
+void AppDelegate::applicationDidEnterBackground(platform::Application&) { }
+void AppDelegate::applicationWillEnterForeground(platform::Application&) { }
 
 // Every way out of the game ends here: the window closed, a quit, a signal. A name
 // the player is still typing is all that would not have been saved yet.

@@ -1,14 +1,14 @@
 #include "app/MainStoryboard.h"
 
-#include "screens/KVGameViewController.h"
 #include "platform/ServiceLook.h"
 #include "platform/Storyboard.h"
-#include "views/CellRanking.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
+#include "views/CellRanking.h"
 #include "views/Style.h"
 
 Storyboard& mainStoryboard()

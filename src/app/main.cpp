@@ -11,6 +11,6 @@ int main(int argc, char** argv)
     // The window title, --version and the desktop's data folder go by these.
     QCoreApplication::setApplicationName(QStringLiteral("Mirrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRREL_VERSION));
-    return platform::runApplication(argc, argv, AppDelegate::shared(),
-                                    []() -> Storyboard* { return &mainStoryboard(); });
+    return platform::runApplication(
+        argc, argv, AppDelegate::shared(), []() -> Storyboard* { return &mainStoryboard(); });
 }

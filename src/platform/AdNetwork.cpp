@@ -46,23 +46,42 @@ AdError noAdvertisement()
 
 } // namespace
 
-int adLoadDelayMilliseconds() { return loadDelayMs; }
-void setAdLoadDelayMilliseconds(int ms) { loadDelayMs = ms; }
+int adLoadDelayMilliseconds()
+{
+    return loadDelayMs;
+}
+void setAdLoadDelayMilliseconds(int ms)
+{
+    loadDelayMs = ms;
+}
 
-void setHouseAds(HouseAds ads) { houseAds() = std::move(ads); }
-int houseAdCount() { return std::max(0, houseAds().count); }
+void setHouseAds(HouseAds ads)
+{
+    houseAds() = std::move(ads);
+}
+int houseAdCount()
+{
+    return std::max(0, houseAds().count);
+}
 
 // --- Banner ---------------------------------------------------------------------------
 
 AdBannerView::AdBannerView(QSize adSize, QWidget* parent)
-    : QWidget(parent), m_adSize(adSize)
+    : QWidget(parent)
+    , m_adSize(adSize)
 {
     setFixedSize(adSize);
     setCursor(Qt::PointingHandCursor);
 }
 
-void AdBannerView::setRootViewController(ViewController* root) { m_root = root; }
-ViewController* AdBannerView::rootViewController() const { return m_root; }
+void AdBannerView::setRootViewController(ViewController* root)
+{
+    m_root = root;
+}
+ViewController* AdBannerView::rootViewController() const
+{
+    return m_root;
+}
 
 void AdBannerView::loadRequest(const AdRequest& request)
 {
@@ -76,7 +95,8 @@ void AdBannerView::loadRequest(const AdRequest& request)
             return;
         if (unit.isEmpty() || houseAdCount() == 0) {
             if (m_delegate)
-                m_delegate->adView_didFailToReceiveAdWithError(this, unit.isEmpty() ? invalidUnit() : noAdvertisement());
+                m_delegate->adView_didFailToReceiveAdWithError(
+                    this, unit.isEmpty() ? invalidUnit() : noAdvertisement());
             return;
         }
         m_shownAd = nextAd++ % houseAdCount();
@@ -109,7 +129,8 @@ void AdBannerView::mouseReleaseEvent(QMouseEvent* event)
 class InterstitialScreen : public ViewController {
 public:
     InterstitialScreen(AdInterstitial* ad, int houseAd)
-        : m_ad(ad), m_houseAd(houseAd)
+        : m_ad(ad)
+        , m_houseAd(houseAd)
     {
         setObjectName(QStringLiteral("interstitialScreen"));
         setCursor(Qt::PointingHandCursor);
@@ -117,9 +138,9 @@ public:
         m_close->setObjectName(QStringLiteral("closeButton"));
         m_close->setFixedSize(44, 44);
         m_close->setCursor(Qt::ArrowCursor);
-        m_close->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgba(0,0,0,150); border: 2px solid white;"
-            " border-radius: 22px; font: bold 20px; }"));
+        m_close->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,150); border: 2px solid white;"
+                           " border-radius: 22px; font: bold 20px; }"));
         QObject::connect(m_close, &QPushButton::clicked, this, [this] {
             if (m_ad)
                 m_ad->closeScreen();
@@ -168,8 +189,8 @@ void AdInterstitial::loadRequest(const AdRequest& request)
         m_loading = false;
         if (unit.isEmpty() || houseAdCount() == 0) {
             if (m_delegate)
-                m_delegate->interstitial_didFailToReceiveAdWithError(this, unit.isEmpty() ? invalidUnit()
-                                                                                         : noAdvertisement());
+                m_delegate->interstitial_didFailToReceiveAdWithError(
+                    this, unit.isEmpty() ? invalidUnit() : noAdvertisement());
             return;
         }
         m_ad = nextAd++ % houseAdCount();
@@ -198,7 +219,10 @@ void AdInterstitial::presentFromRootViewController(ViewController* root)
     }
 }
 
-ViewController* AdInterstitial::screen() const { return m_screen; }
+ViewController* AdInterstitial::screen() const
+{
+    return m_screen;
+}
 
 void AdInterstitial::closeScreen()
 {

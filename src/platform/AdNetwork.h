@@ -46,10 +46,10 @@ class AdBannerView;
 class AdBannerViewDelegate {
 public:
     virtual ~AdBannerViewDelegate() = default;
-    virtual void adViewDidReceiveAd(AdBannerView*) {}
-    virtual void adView_didFailToReceiveAdWithError(AdBannerView*, const AdError&) {}
-    virtual void adViewWillPresentScreen(AdBannerView*) {}
-    virtual void adViewWillLeaveApplication(AdBannerView*) {}
+    virtual void adViewDidReceiveAd(AdBannerView*) { }
+    virtual void adView_didFailToReceiveAdWithError(AdBannerView*, const AdError&) { }
+    virtual void adViewWillPresentScreen(AdBannerView*) { }
+    virtual void adViewWillLeaveApplication(AdBannerView*) { }
 };
 
 // A banner of a fixed ad size (320 x 50 or 728 x 90). Blank until a load is received.
@@ -93,12 +93,12 @@ class AdInterstitial;
 class AdInterstitialDelegate {
 public:
     virtual ~AdInterstitialDelegate() = default;
-    virtual void interstitialDidReceiveAd(AdInterstitial*) {}
-    virtual void interstitial_didFailToReceiveAdWithError(AdInterstitial*, const AdError&) {}
-    virtual void interstitialWillPresentScreen(AdInterstitial*) {}
-    virtual void interstitialWillDismissScreen(AdInterstitial*) {}
-    virtual void interstitialDidDismissScreen(AdInterstitial*) {}
-    virtual void interstitialWillLeaveApplication(AdInterstitial*) {}
+    virtual void interstitialDidReceiveAd(AdInterstitial*) { }
+    virtual void interstitial_didFailToReceiveAdWithError(AdInterstitial*, const AdError&) { }
+    virtual void interstitialWillPresentScreen(AdInterstitial*) { }
+    virtual void interstitialWillDismissScreen(AdInterstitial*) { }
+    virtual void interstitialDidDismissScreen(AdInterstitial*) { }
+    virtual void interstitialWillLeaveApplication(AdInterstitial*) { }
 };
 
 // A full-window advertisement with a close button. One object loads and shows

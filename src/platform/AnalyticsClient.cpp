@@ -31,9 +31,8 @@ void reportUncaughtException()
         }
     }
     QJsonObject hit{{QStringLiteral("hitType"), QStringLiteral("exception")},
-                    {QStringLiteral("description"), what.left(200)},
-                    {QStringLiteral("fatal"), true},
-                    {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+        {QStringLiteral("description"), what.left(200)}, {QStringLiteral("fatal"), true},
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     {
         QFile file(AnalyticsClient::hitsFile());
         if (file.open(QIODevice::Append))
@@ -46,7 +45,10 @@ void reportUncaughtException()
 
 } // namespace
 
-void AnalyticsTracker::set(const QString& field, const QString& value) { m_fields.insert(field, value); }
+void AnalyticsTracker::set(const QString& field, const QString& value)
+{
+    m_fields.insert(field, value);
+}
 
 void AnalyticsTracker::setAllowIDFACollection(bool allow)
 {
@@ -119,21 +121,25 @@ QJsonObject AnalyticsClient::screenView()
     return QJsonObject{{QStringLiteral("hitType"), QStringLiteral("screenview")}};
 }
 
-QJsonObject AnalyticsClient::event(const QString& category, const QString& action, const QString& label,
-                                   std::optional<qint64> value)
+QJsonObject AnalyticsClient::event(
+    const QString& category, const QString& action, const QString& label, std::optional<qint64> value)
 {
-    QJsonObject hit{{QStringLiteral("hitType"), QStringLiteral("event")},
-                    {QStringLiteral("category"), category},
-                    {QStringLiteral("action"), action},
-                    {QStringLiteral("label"), label}};
+    QJsonObject hit{{QStringLiteral("hitType"), QStringLiteral("event")}, {QStringLiteral("category"), category},
+        {QStringLiteral("action"), action}, {QStringLiteral("label"), label}};
     if (value)
         hit.insert(QStringLiteral("value"), *value);
     return hit;
 }
 
-void AnalyticsClient::enqueue(const QJsonObject& hit) { m_queue.append(hit); }
+void AnalyticsClient::enqueue(const QJsonObject& hit)
+{
+    m_queue.append(hit);
+}
 
-QString AnalyticsClient::hitsFile() { return dataPath(QStringLiteral("analytics-hits.jsonl")); }
+QString AnalyticsClient::hitsFile()
+{
+    return dataPath(QStringLiteral("analytics-hits.jsonl"));
+}
 
 void AnalyticsClient::dispatch()
 {

@@ -29,7 +29,10 @@ public:
 
 private:
     friend class AnalyticsClient;
-    explicit AnalyticsTracker(AnalyticsClient* client) : m_client(client) {}
+    explicit AnalyticsTracker(AnalyticsClient* client)
+        : m_client(client)
+    {
+    }
     AnalyticsClient* m_client;
     QJsonObject m_fields;
     bool m_allowIDFA = false;
@@ -57,8 +60,8 @@ public:
 
     // Hit builders.
     static QJsonObject screenView();
-    static QJsonObject event(const QString& category, const QString& action, const QString& label,
-                             std::optional<qint64> value);
+    static QJsonObject event(
+        const QString& category, const QString& action, const QString& label, std::optional<qint64> value);
 
     QList<QJsonObject> queuedHits() const { return m_queue; }
     // Writes the queue out now (the timer calls it every interval).

@@ -37,7 +37,10 @@ Application::~Application()
         current = nullptr;
 }
 
-Application* Application::sharedApplication() { return current; }
+Application* Application::sharedApplication()
+{
+    return current;
+}
 
 void Application::setWindow(Window* window)
 {
@@ -135,7 +138,10 @@ bool Application::openURL(const QUrl& url)
     return platform::openURL(url);
 }
 
-void Application::setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener() = std::move(opener); }
+void Application::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener() = std::move(opener);
+}
 
 void Application::registerUserNotificationSettings(int types)
 {
@@ -146,7 +152,10 @@ void Application::registerUserNotificationSettings(int types)
     }
 }
 
-std::optional<int> Application::currentUserNotificationSettings() const { return m_reminders.allowedTypes; }
+std::optional<int> Application::currentUserNotificationSettings() const
+{
+    return m_reminders.allowedTypes;
+}
 
 void Application::registerForRemoteNotifications()
 {

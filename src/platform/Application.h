@@ -36,15 +36,15 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
     virtual void setWindow(Window* window) = 0;
-    virtual bool application_didFinishLaunchingWithOptions(Application& application,
-                                                           const QVariantMap& launchOptions) = 0;
-    virtual void application_didRegisterForRemoteNotificationsWithDeviceToken(Application&, const QByteArray&) {}
-    virtual void application_didReceiveRemoteNotification(Application&, const QVariantMap&) {}
-    virtual void applicationDidBecomeActive(Application&) {}
-    virtual void applicationWillResignActive(Application&) {}
-    virtual void applicationDidEnterBackground(Application&) {}
-    virtual void applicationWillEnterForeground(Application&) {}
-    virtual void applicationWillTerminate(Application&) {}
+    virtual bool application_didFinishLaunchingWithOptions(Application& application, const QVariantMap& launchOptions)
+        = 0;
+    virtual void application_didRegisterForRemoteNotificationsWithDeviceToken(Application&, const QByteArray&) { }
+    virtual void application_didReceiveRemoteNotification(Application&, const QVariantMap&) { }
+    virtual void applicationDidBecomeActive(Application&) { }
+    virtual void applicationWillResignActive(Application&) { }
+    virtual void applicationDidEnterBackground(Application&) { }
+    virtual void applicationWillEnterForeground(Application&) { }
+    virtual void applicationWillTerminate(Application&) { }
 };
 
 // The running game as the desktop sees it: launch options, the window, the icon

@@ -39,7 +39,8 @@ void openMixer()
         mixerOpen = true;
         return;
     }
-    log(lcAudio(), QStringLiteral("No audio device (%1): the game plays silently").arg(QString::fromUtf8(SDL_GetError())));
+    log(lcAudio(),
+        QStringLiteral("No audio device (%1): the game plays silently").arg(QString::fromUtf8(SDL_GetError())));
     // Without a device the mixer still runs on the silent driver, so players,
     // volumes and timings behave exactly as with sound.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -129,10 +129,8 @@ std::optional<int> CloudBackend::badgeNumber(const QVariant& badge)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-        break;
-    default:
-        return std::nullopt;
+    case QMetaType::Double: break;
+    default: return std::nullopt;
     }
     const double value = badge.toDouble();
     if (!(value >= 0 && value <= kMaxBadgeNumber) || std::floor(value) != value)
@@ -153,13 +151,16 @@ void Installation::saveInBackground()
     QThreadPool::globalInstance()->start([token] {
         QMutexLocker lock(&saveMutex);
         QJsonObject o{{QStringLiteral("deviceToken"), QString::fromLatin1(token)},
-                      {QStringLiteral("savedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+            {QStringLiteral("savedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
         writeJsonFile(CloudBackend::installationFile(), o, lcPush(), QStringLiteral("Installation"),
-                      QJsonDocument::Indented, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QJsonDocument::Indented, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
 }
 
-void Installation::waitForSaves() { QThreadPool::globalInstance()->waitForDone(); }
+void Installation::waitForSaves()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 CloudBackend& CloudBackend::shared()
 {
@@ -167,8 +168,14 @@ CloudBackend& CloudBackend::shared()
     return backend;
 }
 
-QString CloudBackend::eventsFile() { return dataPath(QStringLiteral("backend-events.jsonl")); }
-QString CloudBackend::installationFile() { return dataPath(QStringLiteral("installation.json")); }
+QString CloudBackend::eventsFile()
+{
+    return dataPath(QStringLiteral("backend-events.jsonl"));
+}
+QString CloudBackend::installationFile()
+{
+    return dataPath(QStringLiteral("installation.json"));
+}
 
 void CloudBackend::setApplicationId_clientKey(const QString& applicationId, const QString& clientKey)
 {
@@ -182,20 +189,24 @@ void CloudBackend::trackAppOpenedWithLaunchOptions(const QVariantMap& launchOpti
 {
     recordServiceCall(QStringLiteral("backend:trackAppOpened"));
     const QJsonObject event{{QStringLiteral("event"), QStringLiteral("appOpened")},
-                            {QStringLiteral("fromPush"), launchOptions.contains(LaunchOptionsRemoteNotificationKey)},
-                            {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        {QStringLiteral("fromPush"), launchOptions.contains(LaunchOptionsRemoteNotificationKey)},
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     QFile file(eventsFile());
     if (!file.open(QIODevice::Append) || file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n') < 0)
         log(lcPush(), QStringLiteral("Cloud backend: app opening not recorded: %1").arg(file.errorString()));
 }
 
-void CloudBackend::setSoundPlayer(std::function<void(const QString&)> player) { soundPlayer() = std::move(player); }
+void CloudBackend::setSoundPlayer(std::function<void(const QString&)> player)
+{
+    soundPlayer() = std::move(player);
+}
 
 void CloudBackend::showAlert(const QString& text)
 {
     Application* app = Application::sharedApplication();
     QWidget* window = app ? app->window() : nullptr;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Mirrel"), QString(), QMessageBox::NoButton, window);
+    auto* box
+        = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Mirrel"), QString(), QMessageBox::NoButton, window);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setTextFormat(Qt::PlainText);
     // Broken into lines here: the box itself sizes a long text by the screen,
@@ -253,7 +264,9 @@ void CloudBackend::handlePush(const QVariantMap& payload)
         if (const std::optional<int> number = badgeNumber(badge))
             app->setApplicationIconBadgeNumber(*number);
         else
-            log(lcPush(), QStringLiteral("Push payload: \"badge\" ignored: not a whole number from 0 to %1").arg(kMaxBadgeNumber));
+            log(lcPush(),
+                QStringLiteral("Push payload: \"badge\" ignored: not a whole number from 0 to %1")
+                    .arg(kMaxBadgeNumber));
     }
 
     const QString sound = bundledSound(aps.value(QStringLiteral("sound")).toString());

@@ -10,11 +10,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption idiom(QStringLiteral("idiom"),
-                                   QStringLiteral("Lay the game out for a phone or a tablet (default tablet)."),
-                                   QStringLiteral("phone|tablet"));
+        QStringLiteral("Lay the game out for a phone or a tablet (default tablet)."), QStringLiteral("phone|tablet"));
     const QCommandLineOption push(QStringLiteral("push"),
-                                  QStringLiteral("Hand a push payload (JSON) to the running game, or start it with one."),
-                                  QStringLiteral("FILE"));
+        QStringLiteral("Hand a push payload (JSON) to the running game, or start it with one."),
+        QStringLiteral("FILE"));
     const QCommandLineOption reminder(QStringLiteral("reminder"), QStringLiteral("Start as if from a reminder."));
     parser.addOptions({idiom, push, reminder});
 

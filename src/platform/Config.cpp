@@ -23,7 +23,7 @@ QJsonObject load(const QString& name)
     // Bundled files cannot be moved aside; a damaged one is only reported.
     bool missing = false;
     const QJsonObject object = readJsonFile(QStringLiteral(":/config/%1.json").arg(name), lcConfig(),
-                                            QStringLiteral("Config %1").arg(name), IfDamaged::LeaveInPlace, &missing)
+        QStringLiteral("Config %1").arg(name), IfDamaged::LeaveInPlace, &missing)
                                    .value_or(QJsonObject());
     if (missing)
         log(lcConfig(), QStringLiteral("Config %1 is missing").arg(name));

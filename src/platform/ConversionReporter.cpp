@@ -12,11 +12,13 @@
 
 namespace platform {
 
-QString ConversionReporter::reportsFile() { return dataPath(QStringLiteral("conversion-reports.jsonl")); }
+QString ConversionReporter::reportsFile()
+{
+    return dataPath(QStringLiteral("conversion-reports.jsonl"));
+}
 
-void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const QString& conversionId,
-                                                                         const QString& label, const QString& value,
-                                                                         bool isRepeatable)
+void ConversionReporter::reportWithConversionID_label_value_isRepeatable(
+    const QString& conversionId, const QString& label, const QString& value, bool isRepeatable)
 {
     recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
     const QString path = dataPath(QStringLiteral("conversion.ini"));
@@ -29,7 +31,7 @@ void ConversionReporter::reportWithConversionID_label_value_isRepeatable(const Q
         return;
     }
     const QJsonObject report{{QStringLiteral("value"), value},
-                             {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (!appendJsonLine(reportsFile(), report)) {
         log(lcAds(), QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
         return;

@@ -9,8 +9,8 @@ namespace platform {
 class ConversionReporter {
 public:
     ConversionReporter() = delete;
-    static void reportWithConversionID_label_value_isRepeatable(const QString& conversionId, const QString& label,
-                                                                const QString& value, bool isRepeatable);
+    static void reportWithConversionID_label_value_isRepeatable(
+        const QString& conversionId, const QString& label, const QString& value, bool isRepeatable);
     static QString reportsFile();
 };
 

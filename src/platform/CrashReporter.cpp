@@ -86,7 +86,7 @@ void installHandlers()
     ss.ss_size = sizeof alternateStack;
     ::sigaltstack(&ss, nullptr);
     for (int sig : kFatalSignals) {
-        struct sigaction sa{};
+        struct sigaction sa { };
         sa.sa_sigaction = onFatalSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
@@ -116,9 +116,18 @@ void keepNewest(const QString& folder, int count)
 
 } // namespace
 
-QString CrashReporter::pendingFolder() { return dataPath(QStringLiteral("crashes/pending")); }
-QString CrashReporter::sentFolder() { return dataPath(QStringLiteral("crashes/sent")); }
-QString CrashReporter::damagedFolder() { return dataPath(QStringLiteral("crashes/damaged")); }
+QString CrashReporter::pendingFolder()
+{
+    return dataPath(QStringLiteral("crashes/pending"));
+}
+QString CrashReporter::sentFolder()
+{
+    return dataPath(QStringLiteral("crashes/sent"));
+}
+QString CrashReporter::damagedFolder()
+{
+    return dataPath(QStringLiteral("crashes/damaged"));
+}
 
 void CrashReporter::startWithAPIKey(const QString& apiKey)
 {
@@ -158,7 +167,7 @@ void CrashReporter::writeReport(int signal, const char* exception)
 
     Mirrel__CrashReport report = MIRREL__CRASH_REPORT__INIT;
     report.format = 1;
-    struct timespec now{};
+    struct timespec now { };
     ::clock_gettime(CLOCK_REALTIME, &now);
     report.time_seconds = now.tv_sec;
     report.pid = uint32_t(::getpid());

@@ -12,8 +12,8 @@
 namespace platform {
 namespace {
 
-void reportDamaged(const QString& path, const QString& problem, const QLoggingCategory& area, const QString& what,
-                   IfDamaged ifDamaged)
+void reportDamaged(
+    const QString& path, const QString& problem, const QLoggingCategory& area, const QString& what, IfDamaged ifDamaged)
 {
     const QString kept = ifDamaged == IfDamaged::KeepAside ? keepDamagedAside(path) : QString();
     if (kept.isEmpty())
@@ -40,8 +40,8 @@ QString keepDamagedAside(const QString& path)
     return QFile::rename(path, target) ? target : QString();
 }
 
-std::optional<QJsonObject> readJsonFile(const QString& path, const QLoggingCategory& area, const QString& what,
-                                        IfDamaged ifDamaged, bool* missing)
+std::optional<QJsonObject> readJsonFile(
+    const QString& path, const QLoggingCategory& area, const QString& what, IfDamaged ifDamaged, bool* missing)
 {
     QFile file(path);
     if (missing)
@@ -77,7 +77,7 @@ bool checkIniFile(const QString& path, const QLoggingCategory& area, const QStri
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLoggingCategory& area,
-                         const QString& what, QFileDevice::Permissions permissions)
+    const QString& what, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     // Unbuffered, so that what write() answers is what reached the file.
@@ -99,7 +99,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLo
 }
 
 bool writeJsonFile(const QString& path, const QJsonObject& object, const QLoggingCategory& area, const QString& what,
-                   QJsonDocument::JsonFormat format, QFileDevice::Permissions permissions)
+    QJsonDocument::JsonFormat format, QFileDevice::Permissions permissions)
 {
     return writeFileAtomically(path, QJsonDocument(object).toJson(format), area, what, permissions);
 }

@@ -32,7 +32,7 @@ QString keepDamagedAside(const QString& path);
 // (quietly; `missing` tells), cannot be opened, or is damaged: not JSON, or JSON of
 // another shape.
 std::optional<QJsonObject> readJsonFile(const QString& path, const QLoggingCategory& area, const QString& what,
-                                        IfDamaged ifDamaged = IfDamaged::KeepAside, bool* missing = nullptr);
+    IfDamaged ifDamaged = IfDamaged::KeepAside, bool* missing = nullptr);
 
 // Looks at the INI file at `path` before settings are opened on it; a damaged one
 // is moved aside. False only when it is damaged and still in the way.
@@ -41,10 +41,9 @@ bool checkIniFile(const QString& path, const QLoggingCategory& area, const QStri
 // Replaces the file at `path` with `bytes` whole, or leaves it as it was and logs
 // "WHAT cannot be saved: REASON".
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLoggingCategory& area,
-                         const QString& what, QFileDevice::Permissions permissions = {});
+    const QString& what, QFileDevice::Permissions permissions = {});
 
 bool writeJsonFile(const QString& path, const QJsonObject& object, const QLoggingCategory& area, const QString& what,
-                   QJsonDocument::JsonFormat format = QJsonDocument::Indented,
-                   QFileDevice::Permissions permissions = {});
+    QJsonDocument::JsonFormat format = QJsonDocument::Indented, QFileDevice::Permissions permissions = {});
 
 } // namespace platform

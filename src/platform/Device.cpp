@@ -23,13 +23,25 @@ const IdiomScreen& idiomScreen(Idiom idiom)
 }
 } // namespace
 
-Idiom Device::idiom() { return currentIdiom.load(); }
+Idiom Device::idiom()
+{
+    return currentIdiom.load();
+}
 
-void Device::setIdiom(Idiom idiom) { currentIdiom.store(idiom); }
+void Device::setIdiom(Idiom idiom)
+{
+    currentIdiom.store(idiom);
+}
 
-QSize Device::screenSize(Idiom idiom) { return idiomScreen(idiom).screen; }
+QSize Device::screenSize(Idiom idiom)
+{
+    return idiomScreen(idiom).screen;
+}
 
-QSize Device::bannerSize(Idiom idiom) { return idiomScreen(idiom).banner; }
+QSize Device::bannerSize(Idiom idiom)
+{
+    return idiomScreen(idiom).banner;
+}
 
 void Device::setWindowSize(QSize size)
 {

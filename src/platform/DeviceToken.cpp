@@ -21,7 +21,7 @@ QByteArray deviceToken()
     QByteArray token(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(token.data()), token.size() / 4);
     writeFileAtomically(path, token.toHex(), lcPush(), QStringLiteral("Device token"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return token;
 }
 

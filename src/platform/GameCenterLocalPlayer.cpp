@@ -76,7 +76,7 @@ void GameCenterLocalPlayer::signIn(const QString& alias)
     m_playerID = QStringLiteral("L:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject store = readGameCenterStore();
     store.insert(QStringLiteral("player"),
-                 QJsonObject{{QStringLiteral("alias"), m_alias}, {QStringLiteral("playerID"), m_playerID}});
+        QJsonObject{{QStringLiteral("alias"), m_alias}, {QStringLiteral("playerID"), m_playerID}});
     writeGameCenterStore(store);
     callHandlerSoon();
 }

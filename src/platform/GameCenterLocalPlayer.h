@@ -13,8 +13,8 @@ class GameCenterSignInView;
 class GameCenterLocalPlayer {
 public:
     // Called with a sign-in view to present (or none) and an error (or none).
-    using AuthenticateHandler =
-        std::function<void(GameCenterSignInView* signInView, const std::optional<GameCenterError>& error)>;
+    using AuthenticateHandler
+        = std::function<void(GameCenterSignInView* signInView, const std::optional<GameCenterError>& error)>;
 
     static GameCenterLocalPlayer& localPlayer();
 

@@ -37,10 +37,9 @@ QJsonArray toJson(const QList<LeaderboardEntry>& entries)
 {
     QJsonArray array;
     for (const LeaderboardEntry& e : entries)
-        array.append(QJsonObject{{QStringLiteral("alias"), e.alias},
-                                 {QStringLiteral("playerID"), e.playerID},
-                                 {QStringLiteral("value"), static_cast<double>(e.value)},
-                                 {QStringLiteral("date"), e.date.toUTC().toString(Qt::ISODateWithMs)}});
+        array.append(QJsonObject{{QStringLiteral("alias"), e.alias}, {QStringLiteral("playerID"), e.playerID},
+            {QStringLiteral("value"), static_cast<double>(e.value)},
+            {QStringLiteral("date"), e.date.toUTC().toString(Qt::ISODateWithMs)}});
     return array;
 }
 
@@ -62,8 +61,8 @@ void GameCenterScore::reportScores(const std::vector<GameCenterScore>& scores, C
                     continue;
                 }
                 QList<LeaderboardEntry> entries = parseEntries(boards.value(score.leaderboardIdentifier()).toArray());
-                entries.append(LeaderboardEntry{player.alias(), player.playerID(), score.value(),
-                                                QDateTime::currentDateTimeUtc()});
+                entries.append(LeaderboardEntry{
+                    player.alias(), player.playerID(), score.value(), QDateTime::currentDateTimeUtc()});
                 std::stable_sort(entries.begin(), entries.end(), betterFirst);
                 while (entries.size() > kLeaderboardSize)
                     entries.removeLast();

@@ -20,7 +20,10 @@ struct LeaderboardEntry {
 
 class GameCenterScore {
 public:
-    explicit GameCenterScore(QString leaderboardIdentifier) : m_leaderboardIdentifier(std::move(leaderboardIdentifier)) {}
+    explicit GameCenterScore(QString leaderboardIdentifier)
+        : m_leaderboardIdentifier(std::move(leaderboardIdentifier))
+    {
+    }
     QString leaderboardIdentifier() const { return m_leaderboardIdentifier; }
     void setValue(int64_t value) { m_value = value; }
     int64_t value() const { return m_value; }

@@ -59,7 +59,7 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     dressServiceView(this);
 
     connect(m_alias, &QLineEdit::textChanged, this,
-            [this](const QString& t) { m_signIn->setEnabled(!GameCenterLocalPlayer::cleanAlias(t).isEmpty()); });
+        [this](const QString& t) { m_signIn->setEnabled(!GameCenterLocalPlayer::cleanAlias(t).isEmpty()); });
     connect(m_alias, &QLineEdit::returnPressed, this, [this] {
         if (m_signIn->isEnabled())
             finish(true);

@@ -16,11 +16,11 @@ namespace platform {
 
 namespace {
 
-const char* kPanelStyle =
-    "QLabel { color: white; }"
-    "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid rgba(255,255,255,120);"
-    " border-radius: 8px; padding: 6px 16px; font-weight: bold; }"
-    "QTableWidget { background: rgba(255,255,255,235); border-radius: 8px; gridline-color: #ddd; }";
+const char* kPanelStyle
+    = "QLabel { color: white; }"
+      "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid rgba(255,255,255,120);"
+      " border-radius: 8px; padding: 6px 16px; font-weight: bold; }"
+      "QTableWidget { background: rgba(255,255,255,235); border-radius: 8px; gridline-color: #ddd; }";
 
 } // namespace
 
@@ -62,8 +62,8 @@ void GameCenterViewController::viewDidLoad()
     layout->addWidget(m_empty);
 
     m_table = new QTableWidget(0, 4, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Player"), QStringLiteral("Score"),
-                                        QStringLiteral("Date")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("#"), QStringLiteral("Player"), QStringLiteral("Score"), QStringLiteral("Date")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -86,8 +86,8 @@ void GameCenterViewController::reloadScores()
     for (int row = 0; row < entries.size(); ++row) {
         const LeaderboardEntry& e = entries[row];
         // Items show their text as it is: a player's name is never markup.
-        const QString cells[4] = {QString::number(row + 1), e.alias, serviceScoreText(e.value),
-                                  serviceDateText(e.date)};
+        const QString cells[4]
+            = {QString::number(row + 1), e.alias, serviceScoreText(e.value), serviceDateText(e.date)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column != 1)

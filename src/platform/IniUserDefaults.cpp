@@ -24,7 +24,8 @@ void removeUnheldLock(const QString& settingsPath)
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(lockPath.constData()) == 0)
-        log(lcSettings(), QStringLiteral("The settings lock %1 was left behind; removed").arg(QFile::decodeName(lockPath)));
+        log(lcSettings(),
+            QStringLiteral("The settings lock %1 was left behind; removed").arg(QFile::decodeName(lockPath)));
     ::close(descriptor);
 }
 
@@ -42,8 +43,8 @@ IniUserDefaults::IniUserDefaults(const QString& path)
 
 std::shared_ptr<IniUserDefaults> IniUserDefaults::standardUserDefaults()
 {
-    static const std::shared_ptr<IniUserDefaults> defaults =
-        std::make_shared<IniUserDefaults>(dataPath(QStringLiteral("UserDefaults.ini")));
+    static const std::shared_ptr<IniUserDefaults> defaults
+        = std::make_shared<IniUserDefaults>(dataPath(QStringLiteral("UserDefaults.ini")));
     return defaults;
 }
 

@@ -135,7 +135,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     const int sortIndex = entity->indexOf(request.sortKey);
     if (sortIndex < 0)
         return fail({QStringLiteral("%1 has no attribute %2").arg(entity->name(), request.sortKey),
-                     QStringLiteral("unknown key")});
+            QStringLiteral("unknown key")});
     if (m_connectionName.isEmpty())
         return fail(m_connectionError);
 
@@ -155,8 +155,8 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     query.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 %5, pk%6")
                             .arg(columns.join(", "), quoted(entity->name()), where, quoted(request.sortKey),
-                                 request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"),
-                                 limited ? QStringLiteral(" LIMIT ?") : QString());
+                                request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"),
+                                limited ? QStringLiteral(" LIMIT ?") : QString());
     if (!query.prepare(sql))
         return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
     int bound = 0;
@@ -220,7 +220,7 @@ bool ManagedObjectContext::hasChangedObjects(const QString& entityName) const
 qsizetype ManagedObjectContext::pendingDeletes(const QString& entityName) const
 {
     return std::count_if(m_deleted.cbegin(), m_deleted.cend(),
-                         [&](const ManagedObjectPtr& object) { return object->entity().name() == entityName; });
+        [&](const ManagedObjectPtr& object) { return object->entity().name() == entityName; });
 }
 
 qsizetype ManagedObjectContext::deleteAllBeyond(const FetchRequest& request, ContextError* error)
@@ -409,7 +409,8 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
             const qsizetype count = std::min<qsizetype>(kDeleteBatch, ids.size() - start);
             QStringList marks(count, QStringLiteral("?"));
             QSqlQuery query(db);
-            if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE pk IN (%2)").arg(quoted(it.key()), marks.join(","))))
+            if (!query.prepare(
+                    QStringLiteral("DELETE FROM %1 WHERE pk IN (%2)").arg(quoted(it.key()), marks.join(","))))
                 return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
             for (qsizetype i = 0; i < count; ++i)
                 query.bindValue(int(i), ids[start + i]);

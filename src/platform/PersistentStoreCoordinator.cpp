@@ -1,5 +1,5 @@
-#include "platform/DataFile.h"
 #include "platform/PersistentStoreCoordinator.h"
+#include "platform/DataFile.h"
 
 #include "platform/Log.h"
 #include "platform/SqlSupport.h"
@@ -55,8 +55,9 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
         QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY")};
         for (const AttributeDescription& a : entity->attributes())
             columns.append(quoted(a.name) + QLatin1Char(' ') + sqlType(a.type));
-        if (!run(query, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(entity->name()), columns.join(", ")),
-                 error))
+        if (!run(query,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(entity->name()), columns.join(", ")),
+                error))
             return fail();
         if (!run(query, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())), error))
             return fail();
@@ -67,15 +68,15 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
             const auto found = existing.constFind(a.name);
             if (found == existing.constEnd()) {
                 if (!run(query,
-                         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                             .arg(quoted(entity->name()), quoted(a.name), sqlType(a.type)),
-                         error))
+                        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoted(entity->name()), quoted(a.name), sqlType(a.type)),
+                        error))
                     return fail();
             } else if (*found != sqlType(a.type)) {
                 if (error)
                     *error = ContextError{QStringLiteral("The store's %1.%2 holds %3, the model wants %4")
                                               .arg(entity->name(), a.name, *found, sqlType(a.type)),
-                                          QStringLiteral("no in-place change maps one to the other")};
+                        QStringLiteral("no in-place change maps one to the other")};
                 return fail();
             }
         }
@@ -121,7 +122,10 @@ ObjectModel mergedModelFromBundle()
     return ObjectModel::merged(models);
 }
 
-PersistentStoreCoordinator::PersistentStoreCoordinator(ObjectModel model) : m_model(std::move(model)) {}
+PersistentStoreCoordinator::PersistentStoreCoordinator(ObjectModel model)
+    : m_model(std::move(model))
+{
+}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
@@ -138,7 +142,7 @@ QSqlDatabase PersistentStoreCoordinator::openConnection(const QString& connectio
     // journal is written ahead and synced in full on each commit.
     QSqlQuery query(db);
     for (const QString& pragma : {QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs),
-                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
+             QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!run(query, pragma, error)) {
             db.close();
             return db;
@@ -151,12 +155,14 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
 {
     if (m_model.isEmpty()) {
         if (error)
-            *error = ContextError{QStringLiteral("The records store has no object model"), QStringLiteral("schema missing")};
+            *error = ContextError{
+                QStringLiteral("The records store has no object model"), QStringLiteral("schema missing")};
         return false;
     }
     if (QFileInfo(path).isDir()) {
         if (error)
-            *error = ContextError{QStringLiteral("The store path %1 is a folder").arg(path), QStringLiteral("not a file")};
+            *error
+                = ContextError{QStringLiteral("The store path %1 is a folder").arg(path), QStringLiteral("not a file")};
         return false;
     }
     // A store made now holds no records yet, so nothing is lost if the machine
@@ -183,7 +189,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                 ok = false;
                 if (error)
                     *error = ContextError{QStringLiteral("The store %1 cannot keep a write-ahead journal").arg(path),
-                                          query.value(0).toString()};
+                        query.value(0).toString()};
             }
             if (ok && !fresh)
                 ok = run(query, QStringLiteral("PRAGMA synchronous = FULL"), error);
@@ -194,8 +200,8 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                     if (verdict != QLatin1String("ok")) {
                         ok = false;
                         if (error)
-                            *error = ContextError{QStringLiteral("The store %1 is damaged").arg(path), verdict,
-                                                  false, true};
+                            *error = ContextError{
+                                QStringLiteral("The store %1 is damaged").arg(path), verdict, false, true};
                     }
                 }
             }

@@ -41,7 +41,7 @@ constexpr int kAcceptRetryMs = 200;
 // Whether the process at the other end of a connected local socket is this user's.
 bool peerIsThisUser(qintptr descriptor)
 {
-    struct ucred peer{};
+    struct ucred peer { };
     socklen_t size = sizeof peer;
     return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
@@ -51,7 +51,7 @@ bool peerIsThisUser(qintptr descriptor)
 // another user may have laid it.
 bool isPrivateFolder(const QString& folder, bool followLink)
 {
-    struct stat st{};
+    struct stat st { };
     const QByteArray name = QFile::encodeName(folder);
     if ((followLink ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
         return false;
@@ -68,7 +68,10 @@ bool hungUp(qintptr descriptor)
         && ::ioctl(int(descriptor), FIONREAD, &unread) == 0 && unread == 0;
 }
 
-int openSpare() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+int openSpare()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 void closeDescriptor(int& descriptor)
 {
@@ -84,13 +87,17 @@ PushChannel::PushChannel(QObject* parent)
 {
 }
 
-PushChannel::~PushChannel() { close(); }
+PushChannel::~PushChannel()
+{
+    close();
+}
 
 QString PushChannel::defaultSocketPath()
 {
     const auto usable = [](const QString& folder, bool followLink) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kSocketName));
-        return !folder.isEmpty() && QFile::encodeName(path).size() <= kMaxSocketPath && isPrivateFolder(folder, followLink)
+        return !folder.isEmpty() && QFile::encodeName(path).size() <= kMaxSocketPath
+                && isPrivateFolder(folder, followLink)
             ? path
             : QString();
     };
@@ -107,7 +114,9 @@ QString PushChannel::defaultSocketPath()
 bool PushChannel::listen(const QString& path)
 {
     if (path.isEmpty()) {
-        log(lcPush(), QStringLiteral("Push channel: no folder that only this user can write to holds the socket; pushes reach no running game"));
+        log(lcPush(),
+            QStringLiteral("Push channel: no folder that only this user can write to holds the socket; pushes reach no "
+                           "running game"));
         return false;
     }
     // Listening would quietly take the place of a game that still runs.
@@ -115,7 +124,8 @@ bool PushChannel::listen(const QString& path)
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(300)) {
-            log(lcPush(), peerIsThisUser(probe.socketDescriptor())
+            log(lcPush(),
+                peerIsThisUser(probe.socketDescriptor())
                     ? QStringLiteral("Push channel: another game is already listening")
                     : QStringLiteral("Push channel: another user's program listens at %1").arg(path));
             probe.abort();
@@ -132,15 +142,14 @@ bool PushChannel::listen(const QString& path)
     }
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const auto bind = [&] {
-        return ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    };
+    const auto bind
+        = [&] { return ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
     bool bound = listener >= 0 && bind();
     if (!bound && errno == EADDRINUSE) {
         ::unlink(name.constData()); // left by a game that ended
         bound = bind();
     }
-    struct stat st{};
+    struct stat st { };
     if (!bound || ::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(listener, kBacklog) != 0
         || ::stat(name.constData(), &st) != 0) {
         log(lcPush(), QStringLiteral("Push channel cannot listen on %1: %2").arg(path, qt_error_string(errno)));
@@ -166,7 +175,7 @@ void PushChannel::close()
     m_notifier = nullptr;
     if (m_listener >= 0) {
         // Only our own socket goes: another game may have put its own in its place.
-        struct stat st{};
+        struct stat st { };
         const QByteArray name = QFile::encodeName(m_path);
         if (::stat(name.constData(), &st) == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
             ::unlink(name.constData());
@@ -178,8 +187,7 @@ void PushChannel::close()
 
 void PushChannel::onAcceptable()
 {
-    for (int i = 0; i < kAcceptsPerRound && acceptOne(); ++i) {
-    }
+    for (int i = 0; i < kAcceptsPerRound && acceptOne(); ++i) { }
 }
 
 bool PushChannel::acceptOne()
@@ -192,7 +200,8 @@ bool PushChannel::acceptOne()
         if (error == EINTR || error == ECONNABORTED)
             return true;
         if (!m_acceptFailing)
-            log(lcPush(), QStringLiteral("Push channel cannot take a connection (%1): refused, the channel stays open")
+            log(lcPush(),
+                QStringLiteral("Push channel cannot take a connection (%1): refused, the channel stays open")
                     .arg(qt_error_string(error)));
         m_acceptFailing = true;
         if ((error == EMFILE || error == ENFILE) && m_spare >= 0) {
@@ -239,7 +248,8 @@ bool PushChannel::acceptOne()
     }
     if (m_pending.size() >= kMaxConnections) {
         if (!m_refusing)
-            log(lcPush(), QStringLiteral("Push channel: %1 senders already connected; refusing more").arg(kMaxConnections));
+            log(lcPush(),
+                QStringLiteral("Push channel: %1 senders already connected; refusing more").arg(kMaxConnections));
         m_refusing = true;
         ::close(descriptor);
         return true;
@@ -290,7 +300,8 @@ void PushChannel::onReadyRead(QLocalSocket* socket)
         socket->read(header, 4);
         const quint32 length = qFromBigEndian<quint32>(header);
         if (length > kMaxMessageBytes) {
-            log(lcPush(), QStringLiteral("Push message refused: %1 bytes is more than %2").arg(length).arg(kMaxMessageBytes));
+            log(lcPush(),
+                QStringLiteral("Push message refused: %1 bytes is more than %2").arg(length).arg(kMaxMessageBytes));
             m_pending.erase(it);
             socket->abort();
             socket->deleteLater();
@@ -373,7 +384,7 @@ std::optional<QVariantMap> PushChannel::readPayloadFile(const QString& path)
     }
     QFile file;
     file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    struct stat st{};
+    struct stat st { };
     if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
         log(lcPush(), QStringLiteral("Push payload refused: %1 is not a regular file").arg(path));
         return std::nullopt;

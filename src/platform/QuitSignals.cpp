@@ -34,19 +34,18 @@ void quitOnSignals()
     auto* notifier = new QSocketNotifier(quitSignalSockets[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char bytes[16];
-        while (::read(quitSignalSockets[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(quitSignalSockets[0], bytes, sizeof bytes) > 0) { }
         log(lcApp(), QStringLiteral("Asked to stop by a signal: quitting"));
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         // One ignored when the game started (nohup, a background job) stays ignored.
-        struct sigaction previous{};
+        struct sigaction previous { };
         if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
             continue;
         ::sigaction(signal, &action, nullptr);

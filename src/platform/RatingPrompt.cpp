@@ -55,7 +55,6 @@ void openProductPage()
         log(lcRating(), QStringLiteral("Rating: the product's page cannot be opened"));
 }
 
-
 } // namespace
 
 RatingPrompt& RatingPrompt::sharedInstance()
@@ -100,7 +99,10 @@ void RatingPrompt::setDebug(bool debug)
     m_debug = debug;
 }
 
-int RatingPrompt::useCount() const { return store().value(QStringLiteral("uses")).toInt(); }
+int RatingPrompt::useCount() const
+{
+    return store().value(QStringLiteral("uses")).toInt();
+}
 
 void RatingPrompt::appLaunched(bool canPrompt)
 {
@@ -153,9 +155,9 @@ void RatingPrompt::showRatingAlert()
         return;
     Application* app = Application::sharedApplication();
     auto* box = new QMessageBox(QMessageBox::NoIcon, localized("Rate Mirrel"),
-                                localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
-                                          "It won't take more than a minute. Thanks for your support!"),
-                                QMessageBox::NoButton, app ? app->window() : nullptr);
+        localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
+                  "It won't take more than a minute. Thanks for your support!"),
+        QMessageBox::NoButton, app ? app->window() : nullptr);
     QPushButton* rate = box->addButton(localized("Rate Mirrel"), QMessageBox::AcceptRole);
     QPushButton* later = box->addButton(localized("Remind me later"), QMessageBox::ActionRole);
     QPushButton* no = box->addButton(localized("No, Thanks"), QMessageBox::RejectRole);

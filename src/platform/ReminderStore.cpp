@@ -10,7 +10,10 @@
 namespace platform {
 namespace {
 
-QString notificationsFile() { return dataPath(QStringLiteral("notifications.json")); }
+QString notificationsFile()
+{
+    return dataPath(QStringLiteral("notifications.json"));
+}
 
 QJsonObject toJson(const LocalNotification& n)
 {
@@ -43,7 +46,8 @@ LocalNotification fromJson(const QJsonObject& o)
 ReminderState loadReminderState()
 {
     ReminderState state;
-    const std::optional<QJsonObject> read = readJsonFile(notificationsFile(), lcReminders(), QStringLiteral("Reminders"));
+    const std::optional<QJsonObject> read
+        = readJsonFile(notificationsFile(), lcReminders(), QStringLiteral("Reminders"));
     if (!read)
         return state;
     const QJsonObject& o = *read;

@@ -9,10 +9,10 @@ namespace platform {
 // A reminder the game asks the desktop to show later.
 struct LocalNotification {
     QDateTime fireDate;
-    QString timeZone;       // IANA id; the fire date counts as wall-clock time there
+    QString timeZone; // IANA id; the fire date counts as wall-clock time there
     QString alertBody;
     QString alertAction;
-    QString soundName;      // DefaultSoundName or a bundled sound
+    QString soundName; // DefaultSoundName or a bundled sound
     int applicationIconBadgeNumber = 0;
     bool repeats = false;
 

@@ -59,8 +59,8 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     }
     if (cl.help || cl.version) {
         const QString text = cl.help ? cl.helpText
-                                     : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                                     QCoreApplication::applicationVersion());
+                                     : QStringLiteral("%1 %2\n").arg(
+                                         QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         std::fputs(text.toUtf8().constData(), stdout);
         return 0;
     }
@@ -73,15 +73,13 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
             return 1; // already logged; a bad payload starts nothing
         const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(*payload)).toJson(QJsonDocument::Compact);
         switch (PushChannel::send(bytes)) {
-        case PushChannel::Delivery::Taken:
-            return 0;
+        case PushChannel::Delivery::Taken: return 0;
         case PushChannel::Delivery::Refused:
             // A game may well run here: a second one on the same data folder would
             // fight it over the files.
             std::fputs("mirrel: the push was not taken\n", stderr);
             return 1;
-        case PushChannel::Delivery::NoGame:
-            break;
+        case PushChannel::Delivery::NoGame: break;
         }
         launchOptions.insert(LaunchOptionsRemoteNotificationKey, *payload);
     }
@@ -116,20 +114,15 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     window.show();
     application.becomeActive();
 
-    QObject::connect(&qapp, &QGuiApplication::applicationStateChanged, &application, [&application](Qt::ApplicationState s) {
-        switch (s) {
-        case Qt::ApplicationActive:
-            application.becomeActive();
-            break;
-        case Qt::ApplicationInactive:
-            application.resignActive();
-            break;
-        case Qt::ApplicationHidden:
-        case Qt::ApplicationSuspended:
-            application.enterBackground();
-            break;
-        }
-    });
+    QObject::connect(
+        &qapp, &QGuiApplication::applicationStateChanged, &application, [&application](Qt::ApplicationState s) {
+            switch (s) {
+            case Qt::ApplicationActive: application.becomeActive(); break;
+            case Qt::ApplicationInactive: application.resignActive(); break;
+            case Qt::ApplicationHidden:
+            case Qt::ApplicationSuspended: application.enterBackground(); break;
+            }
+        });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [] {
         // After the game's own ending (Application::terminate): hits still queued
         // would be lost with the process.

@@ -12,7 +12,7 @@ class ApplicationDelegate;
 // version) before calling: the window title and --version show them.
 // `storyboard` gives the storyboard whose initial screen opens the window (may
 // answer nullptr: the window stays empty). Answers the process's exit code.
-int runApplication(int argc, char** argv, ApplicationDelegate& delegate,
-                   const std::function<Storyboard*()>& storyboard);
+int runApplication(
+    int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard);
 
 } // namespace platform

@@ -36,7 +36,8 @@ QString serviceScoreText(int64_t score)
 
 QString serviceDateText(const QDateTime& utc)
 {
-    return current().dateText ? current().dateText(utc) : QLocale().toString(utc.toLocalTime().date(), QLocale::ShortFormat);
+    return current().dateText ? current().dateText(utc)
+                              : QLocale().toString(utc.toLocalTime().date(), QLocale::ShortFormat);
 }
 
 } // namespace platform

@@ -16,7 +16,10 @@ SocialClient& SocialClient::shared()
     return client;
 }
 
-QString SocialClient::activationsFile() { return dataPath(QStringLiteral("social-activations.jsonl")); }
+QString SocialClient::activationsFile()
+{
+    return dataPath(QStringLiteral("social-activations.jsonl"));
+}
 
 void SocialClient::setDefaultAppID(const QString& appId)
 {
@@ -28,7 +31,7 @@ void SocialClient::activateApp()
 {
     recordServiceCall(QStringLiteral("social:activateApp"));
     const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
-                                 {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     if (m_appId.isEmpty() || !appendJsonLine(activationsFile(), activation))
         log(lcSocial(), QStringLiteral("Social network: activation not recorded"));
 }

@@ -20,9 +20,9 @@ inline ContextError sqlError(const QString& what, const QSqlError& error)
     const int primary = error.nativeErrorCode().toInt() & 0xff;
     constexpr int kBusy = 5, kLocked = 6, kCorrupt = 11, kNotADatabase = 26;
     return ContextError{what + QStringLiteral(": ") + error.text(),
-                        QStringLiteral("driver: %1; database: %2; code: %3")
-                            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
-                        primary == kBusy || primary == kLocked, primary == kCorrupt || primary == kNotADatabase};
+        QStringLiteral("driver: %1; database: %2; code: %3")
+            .arg(error.driverText(), error.databaseText(), error.nativeErrorCode()),
+        primary == kBusy || primary == kLocked, primary == kCorrupt || primary == kNotADatabase};
 }
 
 } // namespace platform

@@ -74,8 +74,8 @@ void StoreProductSheet::loadProductWithParameters_completionBlock(
             self->m_page = page;
             const QString title = platform::configValue(QStringLiteral("store"), identifier + QStringLiteral(".title"));
             self->m_title->setText(title.isEmpty() ? platform::localized("More Apps") : platform::localized(title));
-            self->m_text->setText(
-                platform::localized(platform::configValue(QStringLiteral("store"), identifier + QStringLiteral(".text"))));
+            self->m_text->setText(platform::localized(
+                platform::configValue(QStringLiteral("store"), identifier + QStringLiteral(".text"))));
             self->m_open->setEnabled(true);
         } else {
             self->m_title->setText(platform::localized("The store cannot be reached right now."));

@@ -31,8 +31,8 @@ public:
 
     // Loads the item; the completion runs later on the main thread with the outcome
     // and, on failure, a description of what went wrong.
-    void loadProductWithParameters_completionBlock(const QVariantMap& parameters,
-                                                   std::function<void(bool loaded, const QString& error)> completion);
+    void loadProductWithParameters_completionBlock(
+        const QVariantMap& parameters, std::function<void(bool loaded, const QString& error)> completion);
 
     // Shows the sheet over its parent; completion runs once it is up.
     void present(std::function<void()> completion = {});

@@ -15,7 +15,8 @@ namespace {
 int scrollAnimationMs = 300;
 }
 
-TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent)
+TableView::TableView(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -235,16 +236,16 @@ void TableView::layoutContent()
     }
     if (m_sectionHeader) {
         // The header stays at the top while the rows pass under it.
-        const int sectionEnd = m_rowTops.isEmpty() ? m_sectionTop + m_sectionHeaderHeight
-                                                   : m_rowTops.last() + m_rowHeights.last();
+        const int sectionEnd
+            = m_rowTops.isEmpty() ? m_sectionTop + m_sectionHeaderHeight : m_rowTops.last() + m_rowHeights.last();
         const int y = std::min(std::max(m_sectionTop - offset, 0), sectionEnd - offset - m_sectionHeaderHeight);
         m_sectionHeader->setGeometry(0, y, width, m_sectionHeaderHeight);
         m_sectionHeader->raise();
     }
 }
 
-void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& indexPath, ScrollPosition position,
-                                                                 bool animated)
+void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(
+    const IndexPath& indexPath, ScrollPosition position, bool animated)
 {
     layoutIfNeeded();
     if (!isValid(indexPath))
@@ -266,7 +267,7 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
         m_scrollAnimation = new QVariantAnimation(this);
         m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
         connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+            [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     }
     m_scrollAnimation->setDuration(ms);
     m_scrollAnimation->setStartValue(bar->value());

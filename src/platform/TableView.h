@@ -76,8 +76,8 @@ public:
     void layoutIfNeeded();
     // The rows in view among these get their cells from the data source again.
     void reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths);
-    void scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& indexPath, ScrollPosition position,
-                                                          bool animated);
+    void scrollToRowAtIndexPath_atScrollPosition_animated(
+        const IndexPath& indexPath, ScrollPosition position, bool animated);
 
     int numberOfRowsInSection(int section) const;
     // The cell showing that row, or null when the row is out of view.

@@ -45,8 +45,14 @@ void releaseTouches()
 }
 } // namespace
 
-int ViewController::transitionMilliseconds() { return transitionMs; }
-void ViewController::setTransitionMilliseconds(int ms) { transitionMs = ms; }
+int ViewController::transitionMilliseconds()
+{
+    return transitionMs;
+}
+void ViewController::setTransitionMilliseconds(int ms)
+{
+    transitionMs = ms;
+}
 
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)

@@ -43,13 +43,14 @@ public:
     static void setTransitionMilliseconds(int ms);
 
 protected:
-    virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool /*animated*/) {}
-    virtual void viewDidAppear(bool /*animated*/) {}
-    virtual void viewWillDisappear(bool /*animated*/) {}
-    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewDidLoad() { }
+    virtual void viewWillAppear(bool /*animated*/) { }
+    virtual void viewDidAppear(bool /*animated*/) { }
+    virtual void viewWillDisappear(bool /*animated*/) { }
+    virtual void viewDidDisappear(bool /*animated*/) { }
+
 public:
-    virtual void didReceiveMemoryWarning() {}
+    virtual void didReceiveMemoryWarning() { }
 
     // The lifecycle, callable by the window that shows the first screen.
     void beginAppearance(bool animated) { viewWillAppear(animated); }

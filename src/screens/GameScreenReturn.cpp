@@ -10,15 +10,9 @@ bool setFlag(ViewController* presenter, Flag flag)
     if (!game)
         return false;
     switch (flag) {
-    case Flag::Menu:
-        game->setRETURN_TO_MENU(true);
-        break;
-    case Flag::Refresh:
-        game->setRETURN_TO_REFRESH(true);
-        break;
-    case Flag::Continue:
-        game->setRETURN_TO_CONTINUE(true);
-        break;
+    case Flag::Menu: game->setRETURN_TO_MENU(true); break;
+    case Flag::Refresh: game->setRETURN_TO_REFRESH(true); break;
+    case Flag::Continue: game->setRETURN_TO_CONTINUE(true); break;
     }
     return true;
 }

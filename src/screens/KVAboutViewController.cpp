@@ -2,15 +2,15 @@
 
 #include "ui_KVAboutViewController.h"
 
-#include "services/AnalyticsWords.h"
-#include "services/KVBannerView.h"
-#include "services/KVGoogleAnalytics.h"
-#include "services/KVSoundManager.h"
 #include "platform/Config.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
 #include "platform/RatingPrompt.h"
 #include "platform/WebAddress.h"
+#include "services/AnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "views/KVAdditions.h"
 #include "views/Style.h"
 
@@ -31,17 +31,36 @@ KVAboutViewController::KVAboutViewController(QWidget* parent)
     connect(ui->btnRate, &QPushButton::clicked, this, [this] { btnRateTouched(ui->btnRate); });
     connect(ui->btnMoreApps, &QPushButton::clicked, this, [this] { btnMoreAppsTouched(ui->btnMoreApps); });
     connect(ui->btnAboutKelvor, &QPushButton::clicked, this, [this] { btnAboutKelvorTouched(ui->btnAboutKelvor); });
-    connect(ui->btnAboutOstravela, &QPushButton::clicked, this, [this] { btnAboutOstravelaTouched(ui->btnAboutOstravela); });
+    connect(ui->btnAboutOstravela, &QPushButton::clicked, this,
+        [this] { btnAboutOstravelaTouched(ui->btnAboutOstravela); });
 }
 
 KVAboutViewController::~KVAboutViewController() = default;
 
-KVBannerView* KVAboutViewController::bannerView() const { return ui->bannerView; }
-QPushButton* KVAboutViewController::btnBack() const { return ui->btnBack; }
-QPushButton* KVAboutViewController::btnRate() const { return ui->btnRate; }
-QPushButton* KVAboutViewController::btnMoreApps() const { return ui->btnMoreApps; }
-QPushButton* KVAboutViewController::btnAboutKelvor() const { return ui->btnAboutKelvor; }
-QPushButton* KVAboutViewController::btnAboutOstravela() const { return ui->btnAboutOstravela; }
+KVBannerView* KVAboutViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QPushButton* KVAboutViewController::btnBack() const
+{
+    return ui->btnBack;
+}
+QPushButton* KVAboutViewController::btnRate() const
+{
+    return ui->btnRate;
+}
+QPushButton* KVAboutViewController::btnMoreApps() const
+{
+    return ui->btnMoreApps;
+}
+QPushButton* KVAboutViewController::btnAboutKelvor() const
+{
+    return ui->btnAboutKelvor;
+}
+QPushButton* KVAboutViewController::btnAboutOstravela() const
+{
+    return ui->btnAboutOstravela;
+}
 
 void KVAboutViewController::viewDidLoad()
 {
@@ -110,16 +129,15 @@ void KVAboutViewController::btnMoreAppsTouched(QObject*)
 
 void KVAboutViewController::btnAboutKelvorTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu,
-                                                AnalyticsWords::ActionAboutKelvor);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionAboutKelvor);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("kelvorPage"));
 }
 
 void KVAboutViewController::btnAboutOstravelaTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu,
-                                                AnalyticsWords::ActionAboutOstravela);
+    KVGoogleAnalytics::ga_trackEventWith_action(
+        AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionAboutOstravela);
     KVSoundManager::shared().playMenu();
     tentarAbrirUrl(aboutValue("ostravelaPage"));
 }

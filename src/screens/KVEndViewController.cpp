@@ -2,19 +2,19 @@
 
 #include "ui_KVEndViewController.h"
 
+#include "platform/Localized.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "screens/GameScreenReturn.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVInterstitialManager.h"
 #include "services/KVSoundManager.h"
-#include "platform/Localized.h"
-#include "views/KVTableRankingView.h"
-#include "rules/records/KVCoreDataManager.h"
 #include "views/KVAdditions.h"
-#include "screens/GameScreenReturn.h"
-#include "views/Style.h"
+#include "views/KVTableRankingView.h"
 #include "views/KVTextFieldRound.h"
+#include "views/Style.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -46,15 +46,42 @@ KVEndViewController::~KVEndViewController()
     ui->textName->removeEventFilter(this);
 }
 
-KVTableRankingView* KVEndViewController::tabela() const { return ui->tabela; }
-QLabel* KVEndViewController::labelGameOver() const { return ui->labelGameOver; }
-QLabel* KVEndViewController::labelScore() const { return ui->labelScore; }
-KVTextFieldRound* KVEndViewController::textName() const { return ui->textName; }
-KVBannerView* KVEndViewController::bannerView() const { return ui->bannerView; }
-QPushButton* KVEndViewController::btnRestart() const { return ui->btnRestart; }
-QLabel* KVEndViewController::lblTouchToStart() const { return ui->lblTouchToStart; }
-QLabel* KVEndViewController::lblPutYouName() const { return ui->lblPutYouName; }
-QWidget* KVEndViewController::tableHeaderView() const { return ui->tabela->tableHeaderView(); }
+KVTableRankingView* KVEndViewController::tabela() const
+{
+    return ui->tabela;
+}
+QLabel* KVEndViewController::labelGameOver() const
+{
+    return ui->labelGameOver;
+}
+QLabel* KVEndViewController::labelScore() const
+{
+    return ui->labelScore;
+}
+KVTextFieldRound* KVEndViewController::textName() const
+{
+    return ui->textName;
+}
+KVBannerView* KVEndViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QPushButton* KVEndViewController::btnRestart() const
+{
+    return ui->btnRestart;
+}
+QLabel* KVEndViewController::lblTouchToStart() const
+{
+    return ui->lblTouchToStart;
+}
+QLabel* KVEndViewController::lblPutYouName() const
+{
+    return ui->lblPutYouName;
+}
+QWidget* KVEndViewController::tableHeaderView() const
+{
+    return ui->tabela->tableHeaderView();
+}
 
 void KVEndViewController::setTableHeaderView(QWidget* header)
 {
@@ -138,8 +165,8 @@ void KVEndViewController::scrollRankingToIndex(int32_t row)
     const platform::IndexPath path{0, row};
     // The row is filled again from the store, so it shows the name just entered.
     ui->tabela->reloadRowsAtIndexPaths({path});
-    ui->tabela->scrollToRowAtIndexPath_atScrollPosition_animated(path, platform::TableView::ScrollPosition::Bottom,
-                                                                 true);
+    ui->tabela->scrollToRowAtIndexPath_atScrollPosition_animated(
+        path, platform::TableView::ScrollPosition::Bottom, true);
 }
 
 void KVEndViewController::btnRestartTouched(QObject*)

@@ -1,25 +1,25 @@
 #include "screens/KVGameViewController.h"
 
-#include "services/AnalyticsWords.h"
-#include "services/KVBannerView.h"
-#include "services/KVGoogleAnalytics.h"
-#include "services/KVSoundManager.h"
-#include "views/KVFrameView.h"
-#include "views/KVGlowLabel.h"
-#include "views/KVPegaVaretasView.h"
-#include "views/StickItem.h"
-#include "views/TextHalo.h"
-#include "views/ViewAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/CloudBackend.h"
 #include "platform/Device.h"
 #include "platform/Localized.h"
-#include "views/KVAdditions.h"
-#include "views/IdiomMetrics.h"
-#include "views/Style.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
+#include "services/AnalyticsWords.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVSoundManager.h"
 #include "ui_KVGameViewController.h"
+#include "views/IdiomMetrics.h"
+#include "views/KVAdditions.h"
+#include "views/KVFrameView.h"
+#include "views/KVGlowLabel.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/StickItem.h"
+#include "views/Style.h"
+#include "views/TextHalo.h"
+#include "views/ViewAdditions.h"
 
 #include <QIcon>
 #include <QParallelAnimationGroup>
@@ -41,10 +41,22 @@ qreal risePoints()
 
 } // namespace
 
-int KVGameViewController::fadeMilliseconds() { return fadeMs; }
-void KVGameViewController::setFadeMilliseconds(int ms) { fadeMs = ms; }
-bool KVGameViewController::timerMovesClock() { return timerTicks; }
-void KVGameViewController::setTimerMovesClock(bool moves) { timerTicks = moves; }
+int KVGameViewController::fadeMilliseconds()
+{
+    return fadeMs;
+}
+void KVGameViewController::setFadeMilliseconds(int ms)
+{
+    fadeMs = ms;
+}
+bool KVGameViewController::timerMovesClock()
+{
+    return timerTicks;
+}
+void KVGameViewController::setTimerMovesClock(bool moves)
+{
+    timerTicks = moves;
+}
 
 KVGameViewController::KVGameViewController(QWidget* parent)
     : KVViewController(parent)
@@ -62,8 +74,8 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     const IdiomMetrics& metrics = IdiomMetrics::current();
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
         const bool figure = label == ui->labelScore || label == ui->labelTime;
-        label->setStyleSheet(Style::scaledSheet(
-            QStringLiteral("font-size: %1px; padding: 0px 4px;").arg(figure ? metrics.figureFont : metrics.captionFont)));
+        label->setStyleSheet(Style::scaledSheet(QStringLiteral("font-size: %1px; padding: 0px 4px;")
+                                                    .arg(figure ? metrics.figureFont : metrics.captionFont)));
         label->setIndent(0); // the padding is the room for the outline, not an indent
         TextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
     }
@@ -79,7 +91,7 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     // run on: the match stops as at the pause button, and the pause screen is
     // there when the alert closes.
     connect(&platform::CloudBackend::shared(), &platform::CloudBackend::alertShown, this,
-            &KVGameViewController::pauseForAlert);
+        &KVGameViewController::pauseForAlert);
 }
 
 KVGameViewController::~KVGameViewController()
@@ -88,16 +100,46 @@ KVGameViewController::~KVGameViewController()
     ui->pegaVaretasGame->setDelegate(nullptr);
 }
 
-KVPegaVaretasView* KVGameViewController::pegaVaretasGame() const { return ui->pegaVaretasGame; }
-KVFrameView* KVGameViewController::frameStart() const { return ui->frameStart; }
-QPushButton* KVGameViewController::btnStart() const { return ui->btnStart; }
-QLabel* KVGameViewController::lblTouchToStart() const { return ui->lblTouchToStart; }
-QLabel* KVGameViewController::lblScore() const { return ui->lblScore; }
-QLabel* KVGameViewController::labelScore() const { return ui->labelScore; }
-QLabel* KVGameViewController::lblTime() const { return ui->lblTime; }
-QLabel* KVGameViewController::labelTime() const { return ui->labelTime; }
-KVBannerView* KVGameViewController::bannerView() const { return ui->bannerView; }
-QPushButton* KVGameViewController::btnPause() const { return ui->btnPause; }
+KVPegaVaretasView* KVGameViewController::pegaVaretasGame() const
+{
+    return ui->pegaVaretasGame;
+}
+KVFrameView* KVGameViewController::frameStart() const
+{
+    return ui->frameStart;
+}
+QPushButton* KVGameViewController::btnStart() const
+{
+    return ui->btnStart;
+}
+QLabel* KVGameViewController::lblTouchToStart() const
+{
+    return ui->lblTouchToStart;
+}
+QLabel* KVGameViewController::lblScore() const
+{
+    return ui->lblScore;
+}
+QLabel* KVGameViewController::labelScore() const
+{
+    return ui->labelScore;
+}
+QLabel* KVGameViewController::lblTime() const
+{
+    return ui->lblTime;
+}
+QLabel* KVGameViewController::labelTime() const
+{
+    return ui->labelTime;
+}
+KVBannerView* KVGameViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QPushButton* KVGameViewController::btnPause() const
+{
+    return ui->btnPause;
+}
 
 void KVGameViewController::viewDidLoad()
 {
@@ -199,9 +241,8 @@ void KVGameViewController::showMoreTime(QPointF point)
     m_rules->showMoreTime(Point{point.x(), point.y()});
 }
 
-void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field,
-                                                                            const Stick& stick, float rotation,
-                                                                            int32_t gotta, Point center)
+void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(
+    PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center)
 {
     m_rules->pegaVaretas_missedStick_andRotation_gotta_center(field, stick, rotation, gotta, center);
 }
@@ -276,12 +317,8 @@ void KVGameViewController::showFloatingLabel(Point point, const QString& text, F
     QColor colour;
     int duration = 2000;
     switch (kind) {
-    case FloatingKind::Gain:
-        colour = QColor(255, 203, 49);
-        break;
-    case FloatingKind::Loss:
-        colour = QColor(210, 0, 0);
-        break;
+    case FloatingKind::Gain: colour = QColor(255, 203, 49); break;
+    case FloatingKind::Loss: colour = QColor(210, 0, 0); break;
     case FloatingKind::MoreTime:
         colour = QColor(0, 255, 0);
         duration = 3000;
@@ -314,18 +351,30 @@ void KVGameViewController::shakeStickWithRotation(const Stick& stick, float rota
     KVAdditions::shakeStickWithRotation(ui->pegaVaretasGame->stickItem(stick.tag), rotation);
 }
 
-void KVGameViewController::playStart() { KVSoundManager::shared().playStart(); }
-void KVGameViewController::playVaretas() { KVSoundManager::shared().playVaretas(); }
-void KVGameViewController::playErro() { KVSoundManager::shared().playErro(); }
-void KVGameViewController::playFim() { KVSoundManager::shared().playFim(); }
+void KVGameViewController::playStart()
+{
+    KVSoundManager::shared().playStart();
+}
+void KVGameViewController::playVaretas()
+{
+    KVSoundManager::shared().playVaretas();
+}
+void KVGameViewController::playErro()
+{
+    KVSoundManager::shared().playErro();
+}
+void KVGameViewController::playFim()
+{
+    KVSoundManager::shared().playFim();
+}
 
 void KVGameViewController::ga_trackEventWith_action(const QString& category, const QString& action)
 {
     KVGoogleAnalytics::ga_trackEventWith_action(category, action);
 }
 
-void KVGameViewController::ga_trackEventWith_action_label_value(const QString& category, const QString& action,
-                                                                const QString& label, std::optional<qint64> value)
+void KVGameViewController::ga_trackEventWith_action_label_value(
+    const QString& category, const QString& action, const QString& label, std::optional<qint64> value)
 {
     KVGoogleAnalytics::ga_trackEventWith_action_label_value(category, action, label, value);
 }

@@ -1,7 +1,7 @@
 #pragma once
+#include "rules/game/KVPegaVaretasViewDelegate.h"
 #include "rules/game/MatchRules.h"
 #include "rules/game/MatchScreen.h"
-#include "rules/game/KVPegaVaretasViewDelegate.h"
 #include "views/KVViewController.h"
 
 #include <QPointF>
@@ -71,8 +71,8 @@ public:
     void showMoreTime(QPointF point);
 
     // The field's callbacks.
-    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field, const Stick& stick,
-                                                          float rotation, int32_t gotta, Point center) override;
+    void pegaVaretas_missedStick_andRotation_gotta_center(
+        PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center) override;
     void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
     void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
 
@@ -108,8 +108,8 @@ private:
     void playErro() override;
     void playFim() override;
     void ga_trackEventWith_action(const QString& category, const QString& action) override;
-    void ga_trackEventWith_action_label_value(const QString& category, const QString& action, const QString& label,
-                                              std::optional<qint64> value) override;
+    void ga_trackEventWith_action_label_value(
+        const QString& category, const QString& action, const QString& label, std::optional<qint64> value) override;
     void newClassicoWithScore(int32_t score) override;
     void presentViewControllerWithIdentifier(const QString& identifier) override;
 

@@ -2,13 +2,13 @@
 
 #include "ui_KVMainViewController.h"
 
+#include "platform/Localized.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
-#include "platform/Localized.h"
-#include "rules/records/KVCoreDataManager.h"
 #include "views/KVAdditions.h"
 #include "views/Style.h"
 
@@ -25,11 +25,26 @@ KVMainViewController::KVMainViewController(QWidget* parent)
 
 KVMainViewController::~KVMainViewController() = default;
 
-QLabel* KVMainViewController::imageLogo() const { return ui->imageLogo; }
-KVBannerView* KVMainViewController::bannerView() const { return ui->bannerView; }
-QPushButton* KVMainViewController::btnPlay() const { return ui->btnPlay; }
-QPushButton* KVMainViewController::btnRanking() const { return ui->btnRanking; }
-QPushButton* KVMainViewController::btnAbout() const { return ui->btnAbout; }
+QLabel* KVMainViewController::imageLogo() const
+{
+    return ui->imageLogo;
+}
+KVBannerView* KVMainViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QPushButton* KVMainViewController::btnPlay() const
+{
+    return ui->btnPlay;
+}
+QPushButton* KVMainViewController::btnRanking() const
+{
+    return ui->btnRanking;
+}
+QPushButton* KVMainViewController::btnAbout() const
+{
+    return ui->btnAbout;
+}
 
 void KVMainViewController::viewDidLoad()
 {

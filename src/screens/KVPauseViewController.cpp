@@ -2,13 +2,13 @@
 
 #include "ui_KVPauseViewController.h"
 
+#include "platform/Localized.h"
+#include "screens/GameScreenReturn.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
-#include "platform/Localized.h"
 #include "views/KVAdditions.h"
-#include "screens/GameScreenReturn.h"
 #include "views/Style.h"
 
 #include <QAbstractButton>
@@ -27,13 +27,34 @@ KVPauseViewController::KVPauseViewController(QWidget* parent)
 
 KVPauseViewController::~KVPauseViewController() = default;
 
-KVBannerView* KVPauseViewController::bannerView() const { return ui->bannerView; }
-QLabel* KVPauseViewController::lblMenu() const { return ui->lblMenu; }
-QLabel* KVPauseViewController::lblRestart() const { return ui->lblRestart; }
-QLabel* KVPauseViewController::lblSound() const { return ui->lblSound; }
-QPushButton* KVPauseViewController::resumeButton() const { return ui->btnResume; }
-QPushButton* KVPauseViewController::restartButton() const { return ui->btnRestart; }
-QPushButton* KVPauseViewController::menuButton() const { return ui->btnMenu; }
+KVBannerView* KVPauseViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QLabel* KVPauseViewController::lblMenu() const
+{
+    return ui->lblMenu;
+}
+QLabel* KVPauseViewController::lblRestart() const
+{
+    return ui->lblRestart;
+}
+QLabel* KVPauseViewController::lblSound() const
+{
+    return ui->lblSound;
+}
+QPushButton* KVPauseViewController::resumeButton() const
+{
+    return ui->btnResume;
+}
+QPushButton* KVPauseViewController::restartButton() const
+{
+    return ui->btnRestart;
+}
+QPushButton* KVPauseViewController::menuButton() const
+{
+    return ui->btnMenu;
+}
 
 void KVPauseViewController::viewDidLoad()
 {
@@ -88,8 +109,8 @@ void KVPauseViewController::touchesBegan_withEvent(const QList<QWidget*>& touche
 void KVPauseViewController::btnPauseTouched(QObject* sender)
 {
     namespace W = AnalyticsWords;
-    KVGoogleAnalytics::ga_trackEventWith_action_label(W::CategoryPauseMenu, W::ActionPause,
-                                                      sender ? W::LabelIcon : W::LabelBackground);
+    KVGoogleAnalytics::ga_trackEventWith_action_label(
+        W::CategoryPauseMenu, W::ActionPause, sender ? W::LabelIcon : W::LabelBackground);
     KVSoundManager::shared().playMenu();
     if (GameScreenReturn::setFlag(presentingViewController(), GameScreenReturn::Flag::Continue))
         fecharTelaPause();

@@ -2,12 +2,12 @@
 
 #include "ui_KVRankingViewController.h"
 
+#include "platform/Localized.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
-#include "platform/Localized.h"
 #include "views/KVAdditions.h"
 #include "views/Style.h"
 
@@ -23,9 +23,18 @@ KVRankingViewController::KVRankingViewController(QWidget* parent)
 
 KVRankingViewController::~KVRankingViewController() = default;
 
-KVBannerView* KVRankingViewController::bannerView() const { return ui->bannerView; }
-QPushButton* KVRankingViewController::btnBack() const { return ui->btnBack; }
-QPushButton* KVRankingViewController::btnGameCenter() const { return ui->btnGameCenter; }
+KVBannerView* KVRankingViewController::bannerView() const
+{
+    return ui->bannerView;
+}
+QPushButton* KVRankingViewController::btnBack() const
+{
+    return ui->btnBack;
+}
+QPushButton* KVRankingViewController::btnGameCenter() const
+{
+    return ui->btnGameCenter;
+}
 
 void KVRankingViewController::viewDidLoad()
 {
@@ -43,8 +52,8 @@ void KVRankingViewController::viewWillAppear(bool animated)
 void KVRankingViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
-    ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVRankingViewController")),
-                                         this);
+    ui->bannerView->requestBanner_target(
+        KVBannerView::adUnitForScreen(QStringLiteral("KVRankingViewController")), this);
 }
 
 void KVRankingViewController::didReceiveMemoryWarning()
@@ -54,8 +63,7 @@ void KVRankingViewController::didReceiveMemoryWarning()
 
 void KVRankingViewController::btnGameCenterTouched(QObject*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryRankingMenu,
-                                                AnalyticsWords::ActionGameCenter);
+    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryRankingMenu, AnalyticsWords::ActionGameCenter);
     KVSoundManager::shared().playMenu();
     KVGameKitManager::shared().showLeaderboard(this);
 }

@@ -1,8 +1,8 @@
 #include "services/GameHouseAds.h"
 
+#include "platform/AdNetwork.h"
 #include "rules/game/MatchRules.h"
 #include "rules/game/PegaVaretasBoard.h"
-#include "platform/AdNetwork.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -19,18 +19,18 @@ const std::vector<HouseAdText>& houseAdTexts()
         const auto& points = MatchRules::kPointsByColour;
         return std::vector<HouseAdText>{
             {QStringLiteral("Mirrel \u2014 pick-up sticks"),
-             QStringLiteral("%1 sticks, %2 seconds. How many can you take?")
-                 .arg(PegaVaretasBoard::kSticks)
-                 .arg(MatchRules::kStartSeconds)},
+                QStringLiteral("%1 sticks, %2 seconds. How many can you take?")
+                    .arg(PegaVaretasBoard::kSticks)
+                    .arg(MatchRules::kStartSeconds)},
             {QStringLiteral("Steady hands win"), QStringLiteral("Take a stick only when nothing lies across it.")},
             {QStringLiteral("Beat your best"),
-             QStringLiteral("Every clear board brings %1 more seconds.").arg(MatchRules::kClearedBoardSeconds)},
+                QStringLiteral("Every clear board brings %1 more seconds.").arg(MatchRules::kClearedBoardSeconds)},
             {QStringLiteral("Black is worth %1").arg(points[0]),
-             QStringLiteral("Red %1, blue %2, green %3, yellow %4.")
-                 .arg(points[1])
-                 .arg(points[2])
-                 .arg(points[3])
-                 .arg(points[4])},
+                QStringLiteral("Red %1, blue %2, green %3, yellow %4.")
+                    .arg(points[1])
+                    .arg(points[2])
+                    .arg(points[3])
+                    .arg(points[4])},
         };
     }();
     return texts;
@@ -39,8 +39,8 @@ const std::vector<HouseAdText>& houseAdTexts()
 namespace {
 
 // The sticks drawn in the advertisements, in the game's colour order.
-const QColor kStickColours[] = {QColor(30, 30, 30), QColor(200, 40, 40), QColor(40, 80, 200),
-                                QColor(40, 150, 60), QColor(230, 190, 30)};
+const QColor kStickColours[]
+    = {QColor(30, 30, 30), QColor(200, 40, 40), QColor(40, 80, 200), QColor(40, 150, 60), QColor(230, 190, 30)};
 
 void drawStick(QPainter& p, QPointF centre, double length, double thickness, double degrees, const QColor& colour)
 {
@@ -85,8 +85,8 @@ void drawBanner(QPainter& p, const QRectF& r, int ad)
     const double h = r.height();
     const QRectF art(r.left() + 6, r.top() + 4, h * 1.6, h - 8);
     for (int i = 0; i < 5; ++i)
-        drawStick(p, art.center() + QPointF((i - 2) * h * 0.12, 0), art.width() * 0.95, h * 0.09,
-                  -40 + i * 22 + ad * 7, kStickColours[(i + ad) % 5]);
+        drawStick(p, art.center() + QPointF((i - 2) * h * 0.12, 0), art.width() * 0.95, h * 0.09, -40 + i * 22 + ad * 7,
+            kStickColours[(i + ad) % 5]);
 
     const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
     const double left = art.right() + 8;
@@ -95,15 +95,15 @@ void drawBanner(QPainter& p, const QRectF& r, int ad)
     headline.setPixelSize(static_cast<int>(h * 0.32));
     p.setFont(headline);
     p.setPen(QColor(255, 244, 214));
-    p.drawText(QRectF(left, r.top(), width, h * 0.54), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-               text.headline);
+    p.drawText(
+        QRectF(left, r.top(), width, h * 0.54), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text.headline);
     QFont tagline = headline;
     tagline.setBold(false);
     tagline.setPixelSize(static_cast<int>(h * 0.22));
     p.setFont(tagline);
     p.setPen(QColor(250, 230, 190));
     p.drawText(QRectF(left, r.top() + h * 0.56, width, h * 0.40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(text.tagline, Qt::ElideRight, static_cast<int>(width)));
+        p.fontMetrics().elidedText(text.tagline, Qt::ElideRight, static_cast<int>(width)));
 }
 
 // An interstitial: a full window of wood with a pile of sticks and the game's name.
@@ -116,8 +116,8 @@ void drawInterstitial(QPainter& p, const QRectF& r, int ad)
     const double unit = std::min(card.width(), card.height());
     const QPointF pile(card.center().x(), card.top() + card.height() * 0.36);
     for (int i = 0; i < 13; ++i)
-        drawStick(p, pile + QPointF(((i * 37) % 11 - 5) * unit * 0.02, ((i * 53) % 7 - 3) * unit * 0.02),
-                  unit * 0.55, unit * 0.03, i * 29.0 + ad * 11, kStickColours[i % 5]);
+        drawStick(p, pile + QPointF(((i * 37) % 11 - 5) * unit * 0.02, ((i * 53) % 7 - 3) * unit * 0.02), unit * 0.55,
+            unit * 0.03, i * 29.0 + ad * 11, kStickColours[i % 5]);
 
     const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
     QFont title(QStringLiteral("Helvetica"), 10, QFont::Bold);
@@ -131,8 +131,7 @@ void drawInterstitial(QPainter& p, const QRectF& r, int ad)
     body.setPixelSize(static_cast<int>(unit * 0.045));
     p.setFont(body);
     p.setPen(QColor(250, 230, 190));
-    p.drawText(lower.translated(0, lower.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               text.tagline);
+    p.drawText(lower.translated(0, lower.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text.tagline);
 }
 
 } // namespace

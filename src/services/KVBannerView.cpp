@@ -1,10 +1,10 @@
 #include "services/KVBannerView.h"
 
-#include "services/AnalyticsWords.h"
-#include "services/KVGoogleAnalytics.h"
-#include "services/GameHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
+#include "services/AnalyticsWords.h"
+#include "services/GameHouseAds.h"
+#include "services/KVGoogleAnalytics.h"
 
 namespace {
 // A window smaller than the idiom's screen draws everything smaller, the banner too.

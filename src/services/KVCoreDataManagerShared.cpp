@@ -10,10 +10,10 @@ namespace {
 KVCoreDataManager makeStore()
 {
     return KVCoreDataManager(RecordsStack::shared().managedObjectContext(),
-                             platform::IniUserDefaults::standardUserDefaults(),
-                             KVCoreDataManager::Environment{[](const char* text) { return platform::localized(text); },
-                                                            [] { return QDateTime::currentDateTimeUtc(); },
-                                                            [](const QString& line) { platform::log(platform::lcStore(), line); }});
+        platform::IniUserDefaults::standardUserDefaults(),
+        KVCoreDataManager::Environment{[](const char* text) { return platform::localized(text); },
+            [] { return QDateTime::currentDateTimeUtc(); },
+            [](const QString& line) { platform::log(platform::lcStore(), line); }});
 }
 
 } // namespace

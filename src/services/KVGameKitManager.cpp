@@ -75,7 +75,8 @@ void KVGameKitManager::setLastError(const std::optional<platform::GameCenterErro
     QStringList pairs;
     for (auto it = m_lastError->userInfo.cbegin(); it != m_lastError->userInfo.cend(); ++it)
         pairs.append(QStringLiteral("%1 = %2;").arg(it.key(), it.value().toString()));
-    platform::log(platform::lcGameCenter(), QStringLiteral("GameKitHelper ERROR: {%1}").arg(pairs.join(QLatin1Char(' '))));
+    platform::log(
+        platform::lcGameCenter(), QStringLiteral("GameKitHelper ERROR: {%1}").arg(pairs.join(QLatin1Char(' '))));
 }
 
 void KVGameKitManager::resetToStart()

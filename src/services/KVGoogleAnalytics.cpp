@@ -1,8 +1,8 @@
 #include "services/KVGoogleAnalytics.h"
 
-#include "services/AnalyticsWords.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
+#include "services/AnalyticsWords.h"
 
 using platform::AnalyticsClient;
 
@@ -48,8 +48,8 @@ void KVGoogleAnalytics::ga_trackScreen(const QString& screenName)
     tracker->send(AnalyticsClient::screenView());
 }
 
-void KVGoogleAnalytics::ga_trackEventWith_action_label_value(const QString& category, const QString& action,
-                                                             const QString& label, std::optional<qint64> value)
+void KVGoogleAnalytics::ga_trackEventWith_action_label_value(
+    const QString& category, const QString& action, const QString& label, std::optional<qint64> value)
 {
     auto* tracker = AnalyticsClient::sharedInstance().defaultTracker();
     if (!tracker)
@@ -57,8 +57,8 @@ void KVGoogleAnalytics::ga_trackEventWith_action_label_value(const QString& cate
     tracker->send(AnalyticsClient::event(category, action, label, value));
 }
 
-void KVGoogleAnalytics::ga_trackEventWith_action_label(const QString& category, const QString& action,
-                                                       const QString& label)
+void KVGoogleAnalytics::ga_trackEventWith_action_label(
+    const QString& category, const QString& action, const QString& label)
 {
     ga_trackEventWith_action_label_value(category, action, label, std::nullopt);
 }

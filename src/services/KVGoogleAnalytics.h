@@ -13,8 +13,8 @@ public:
     static void ga_allowIDFACollection(bool allow);
     static void ga_trackApplicationLauchingWithOptions(const QVariantMap& launchOptions);
     static void ga_trackScreen(const QString& screenName);
-    static void ga_trackEventWith_action_label_value(const QString& category, const QString& action,
-                                                     const QString& label, std::optional<qint64> value);
+    static void ga_trackEventWith_action_label_value(
+        const QString& category, const QString& action, const QString& label, std::optional<qint64> value);
     static void ga_trackEventWith_action_label(const QString& category, const QString& action, const QString& label);
     static void ga_trackEventWith_action(const QString& category, const QString& action);
 };

@@ -1,11 +1,11 @@
 #include "services/KVInterstitialManager.h"
 
-#include "services/AnalyticsWords.h"
-#include "services/KVBannerView.h"
-#include "services/KVGoogleAnalytics.h"
-#include "services/GameHouseAds.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "services/AnalyticsWords.h"
+#include "services/GameHouseAds.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
 
 KVInterstitialManager& KVInterstitialManager::shared()
 {
@@ -46,23 +46,24 @@ void KVInterstitialManager::interstitialDidReceiveAd(platform::AdInterstitial*)
     m_hasAvailableAds = true;
 }
 
-void KVInterstitialManager::interstitial_didFailToReceiveAdWithError(platform::AdInterstitial*,
-                                                                    const platform::AdError& error)
+void KVInterstitialManager::interstitial_didFailToReceiveAdWithError(
+    platform::AdInterstitial*, const platform::AdError& error)
 {
-    platform::log(platform::lcAds(), QStringLiteral("%1 erro: %2")
-                      .arg(QLatin1String("KVInterstitialManager::interstitial_didFailToReceiveAdWithError"),
-                           error.localizedDescription));
+    platform::log(platform::lcAds(),
+        QStringLiteral("%1 erro: %2")
+            .arg(QLatin1String("KVInterstitialManager::interstitial_didFailToReceiveAdWithError"),
+                error.localizedDescription));
     m_hasAvailableAds = false;
 }
 
 void KVInterstitialManager::interstitialWillPresentScreen(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAds,
-                                                AnalyticsWords::ActionPresentingInterstitials);
+    KVGoogleAnalytics::ga_trackEventWith_action(
+        AnalyticsWords::CategoryAds, AnalyticsWords::ActionPresentingInterstitials);
 }
 
 void KVInterstitialManager::interstitialWillLeaveApplication(platform::AdInterstitial*)
 {
-    KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAds,
-                                                AnalyticsWords::ActionTouchedInterstitials);
+    KVGoogleAnalytics::ga_trackEventWith_action(
+        AnalyticsWords::CategoryAds, AnalyticsWords::ActionTouchedInterstitials);
 }

@@ -30,7 +30,8 @@ public:
 
     // The advertisement network's callbacks.
     void interstitialDidReceiveAd(platform::AdInterstitial* ad) override;
-    void interstitial_didFailToReceiveAdWithError(platform::AdInterstitial* ad, const platform::AdError& error) override;
+    void interstitial_didFailToReceiveAdWithError(
+        platform::AdInterstitial* ad, const platform::AdError& error) override;
     void interstitialWillPresentScreen(platform::AdInterstitial* ad) override;
     void interstitialWillLeaveApplication(platform::AdInterstitial* ad) override;
 

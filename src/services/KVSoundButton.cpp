@@ -1,9 +1,9 @@
 #include "services/KVSoundButton.h"
 
+#include "platform/Bundle.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
-#include "platform/Bundle.h"
 
 #include <QIcon>
 #include <QResizeEvent>

@@ -21,12 +21,12 @@ struct PoolSound {
 
 // In the order of KVSoundManager::Pool.
 constexpr PoolSound kPoolSounds[KVSoundManager::kPoolCount] = {
-    {"bubble", "wav", 1.0f},       // menu click
-    {"Peh1", "wav", 0.5f},         // time is up
+    {"bubble", "wav", 1.0f},        // menu click
+    {"Peh1", "wav", 0.5f},          // time is up
     {"varetas_Start", "mp3", 0.5f}, // a match starts
-    {"Palmas2", "mp3", 0.5f},      // a new record
-    {"vareta2", "mp3", 0.3f},      // a stick taken
-    {"Peh2", "wav", 0.5f},         // a held stick touched
+    {"Palmas2", "mp3", 0.5f},       // a new record
+    {"vareta2", "mp3", 0.3f},       // a stick taken
+    {"Peh2", "wav", 0.5f},          // a held stick touched
 };
 
 } // namespace
@@ -71,8 +71,8 @@ KVSoundManager::~KVSoundManager()
 
 void KVSoundManager::observeVolumeNotification()
 {
-    m_volumeObserver = NotificationCenter::defaultCenter().addObserver(QStringLiteral("notificationUpdateVolume"),
-                                                                       [this] { updateSoundStatus(); });
+    m_volumeObserver = NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("notificationUpdateVolume"), [this] { updateSoundStatus(); });
 }
 
 float KVSoundManager::level(Pool pool)
@@ -83,8 +83,8 @@ float KVSoundManager::level(Pool pool)
 KVSoundManager::Player KVSoundManager::makePlayer(Pool pool, bool setLevel)
 {
     const PoolSound& sound = kPoolSounds[index(pool)];
-    Player player = platform::AudioPlayer::fromBundle(QLatin1String(sound.name), QLatin1String(sound.type),
-                                                      platform::AudioPlayer::Kind::Effect);
+    Player player = platform::AudioPlayer::fromBundle(
+        QLatin1String(sound.name), QLatin1String(sound.type), platform::AudioPlayer::Kind::Effect);
     player->prepareToPlay();
     if (setLevel)
         player->setVolume(sound.level);
@@ -92,26 +92,47 @@ KVSoundManager::Player KVSoundManager::makePlayer(Pool pool, bool setLevel)
 }
 
 // The menu players keep the player's own full level.
-KVSoundManager::Player KVSoundManager::returnPlayerMenu() { return makePlayer(Pool::Menu, false); }
-KVSoundManager::Player KVSoundManager::returnPlayerFim() { return makePlayer(Pool::Fim, true); }
-KVSoundManager::Player KVSoundManager::returnPlayerStart() { return makePlayer(Pool::Start, true); }
-KVSoundManager::Player KVSoundManager::returnPlayerPalmas() { return makePlayer(Pool::Palmas, true); }
-KVSoundManager::Player KVSoundManager::returnPlayerVaretas() { return makePlayer(Pool::Varetas, true); }
-KVSoundManager::Player KVSoundManager::returnPlayerErro() { return makePlayer(Pool::Erro, true); }
+KVSoundManager::Player KVSoundManager::returnPlayerMenu()
+{
+    return makePlayer(Pool::Menu, false);
+}
+KVSoundManager::Player KVSoundManager::returnPlayerFim()
+{
+    return makePlayer(Pool::Fim, true);
+}
+KVSoundManager::Player KVSoundManager::returnPlayerStart()
+{
+    return makePlayer(Pool::Start, true);
+}
+KVSoundManager::Player KVSoundManager::returnPlayerPalmas()
+{
+    return makePlayer(Pool::Palmas, true);
+}
+KVSoundManager::Player KVSoundManager::returnPlayerVaretas()
+{
+    return makePlayer(Pool::Varetas, true);
+}
+KVSoundManager::Player KVSoundManager::returnPlayerErro()
+{
+    return makePlayer(Pool::Erro, true);
+}
 
 void KVSoundManager::startMainSound()
 {
     std::call_once(m_startOnce, [this] {
-        m_playerMainSound = platform::AudioPlayer::fromBundle(QStringLiteral("Abertura_1"), QStringLiteral("mp3"),
-                                                              platform::AudioPlayer::Kind::Music);
+        m_playerMainSound = platform::AudioPlayer::fromBundle(
+            QStringLiteral("Abertura_1"), QStringLiteral("mp3"), platform::AudioPlayer::Kind::Music);
         m_playerMainSound->prepareToPlay();
         m_playerMainSound->setNumberOfLoops(-1);
 
         using Maker = Player (KVSoundManager::*)();
         constexpr Maker makers[kPoolCount] = {
-            &KVSoundManager::returnPlayerMenu,    &KVSoundManager::returnPlayerFim,
-            &KVSoundManager::returnPlayerStart,   &KVSoundManager::returnPlayerPalmas,
-            &KVSoundManager::returnPlayerVaretas, &KVSoundManager::returnPlayerErro,
+            &KVSoundManager::returnPlayerMenu,
+            &KVSoundManager::returnPlayerFim,
+            &KVSoundManager::returnPlayerStart,
+            &KVSoundManager::returnPlayerPalmas,
+            &KVSoundManager::returnPlayerVaretas,
+            &KVSoundManager::returnPlayerErro,
         };
         for (int p = 0; p < kPoolCount; ++p) {
             std::vector<Player> pool;
@@ -162,16 +183,35 @@ void KVSoundManager::playEffect(Pool pool)
         try {
             std::thread([player] { player->play(); }).detach();
         } catch (const std::system_error& error) {
-            platform::log(platform::lcAudio(), QStringLiteral("Sound thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
+            platform::log(platform::lcAudio(),
+                QStringLiteral("Sound thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
             player->play();
         }
     }
     counter = counter > 3 ? 0 : counter + 1;
 }
 
-void KVSoundManager::playMenu() { playEffect(Pool::Menu); }
-void KVSoundManager::playFim() { playEffect(Pool::Fim); }
-void KVSoundManager::playStart() { playEffect(Pool::Start); }
-void KVSoundManager::playPalmas() { playEffect(Pool::Palmas); }
-void KVSoundManager::playVaretas() { playEffect(Pool::Varetas); }
-void KVSoundManager::playErro() { playEffect(Pool::Erro); }
+void KVSoundManager::playMenu()
+{
+    playEffect(Pool::Menu);
+}
+void KVSoundManager::playFim()
+{
+    playEffect(Pool::Fim);
+}
+void KVSoundManager::playStart()
+{
+    playEffect(Pool::Start);
+}
+void KVSoundManager::playPalmas()
+{
+    playEffect(Pool::Palmas);
+}
+void KVSoundManager::playVaretas()
+{
+    playEffect(Pool::Varetas);
+}
+void KVSoundManager::playErro()
+{
+    playEffect(Pool::Erro);
+}

@@ -36,29 +36,34 @@ std::shared_ptr<platform::PersistentStoreCoordinator> RecordsStack::persistentSt
     platform::log(platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
     if (error.busy) {
         // Another copy of the game holds the file; it is sound, so it stays where it is.
-        platform::log(platform::lcStore(), QStringLiteral("The records store is in use elsewhere; records of this session will not be kept"));
+        platform::log(platform::lcStore(),
+            QStringLiteral("The records store is in use elsewhere; records of this session will not be kept"));
         return m_persistentStoreCoordinator;
     }
     if (!error.damaged) {
         // A full disk, missing access or a folder in the way say nothing about the
         // records in the file: it stays as it is for the next launch to open.
-        platform::log(platform::lcStore(), QStringLiteral("The records store %1 cannot be opened now and is left as it is; records of "
-                                     "this session will not be kept")
-                          .arg(storePath));
+        platform::log(platform::lcStore(),
+            QStringLiteral("The records store %1 cannot be opened now and is left as it is; records of "
+                           "this session will not be kept")
+                .arg(storePath));
         return m_persistentStoreCoordinator;
     }
     // The player's records may still be rescued from the file, so it is kept
     // under another name, and the game goes on with a fresh store.
     const QString kept = platform::PersistentStoreCoordinator::moveStoreAside(storePath);
     if (kept.isEmpty()) {
-        platform::log(platform::lcStore(), QStringLiteral("The damaged records store %1 could not be set aside and is left as it is; "
-                                     "records of this session will not be kept")
-                          .arg(storePath));
+        platform::log(platform::lcStore(),
+            QStringLiteral("The damaged records store %1 could not be set aside and is left as it is; "
+                           "records of this session will not be kept")
+                .arg(storePath));
         return m_persistentStoreCoordinator;
     }
-    platform::log(platform::lcStore(), QStringLiteral("The records store was kept as %1; starting a fresh one").arg(kept));
+    platform::log(
+        platform::lcStore(), QStringLiteral("The records store was kept as %1; starting a fresh one").arg(kept));
     if (!m_persistentStoreCoordinator->addSqliteStore(storePath, &error))
-        platform::log(platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
+        platform::log(
+            platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
     return m_persistentStoreCoordinator;
 }
 

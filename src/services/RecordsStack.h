@@ -7,7 +7,7 @@
 namespace platform {
 class ManagedObjectContext;
 class PersistentStoreCoordinator;
-}
+} // namespace platform
 
 // The records store's stack: its model, the coordinator of its SQLite file and the
 // context the game reads and writes through. Views and screens reach the records

@@ -23,7 +23,8 @@ QFont rankingFont(int pixels, bool bold)
 } // namespace
 
 CellRanking::CellRanking(QWidget* parent)
-    : platform::TableViewCell(parent), ui(std::make_unique<Ui::CellRanking>())
+    : platform::TableViewCell(parent)
+    , ui(std::make_unique<Ui::CellRanking>())
 {
     ui->setupUi(this);
     const IdiomMetrics& metrics = IdiomMetrics::current();
@@ -66,14 +67,29 @@ QString CellRanking::dateText(const QDateTime& date)
     return date.isValid() ? QLocale().toString(date.toLocalTime(), platform::localized("MM/dd/yyyy")) : QString();
 }
 
-QLabel* CellRanking::labelName() const { return ui->labelName; }
-QLabel* CellRanking::labelDate() const { return ui->labelDate; }
-QLabel* CellRanking::labelScore() const { return ui->labelScore; }
-QWidget* CellRanking::recordeIndicator() const { return ui->recordeIndicator; }
-QLabel* CellRanking::labelPosicao() const { return ui->labelPosicao; }
+QLabel* CellRanking::labelName() const
+{
+    return ui->labelName;
+}
+QLabel* CellRanking::labelDate() const
+{
+    return ui->labelDate;
+}
+QLabel* CellRanking::labelScore() const
+{
+    return ui->labelScore;
+}
+QWidget* CellRanking::recordeIndicator() const
+{
+    return ui->recordeIndicator;
+}
+QLabel* CellRanking::labelPosicao() const
+{
+    return ui->labelPosicao;
+}
 
-void CellRanking::configurarComObjeto_target_indexPath(const QVariant& object, QObject*,
-                                                       const platform::IndexPath& indexPath)
+void CellRanking::configurarComObjeto_target_indexPath(
+    const QVariant& object, QObject*, const platform::IndexPath& indexPath)
 {
     // A cleared background lets the wood show through, whatever the cell showed before.
     setAutoFillBackground(false);

@@ -37,8 +37,8 @@ public:
     // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
     // variant), or all three text labels from a QString; anything else, or
     // nothing, leaves the labels as they are. The target is not read.
-    void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target,
-                                              const platform::IndexPath& indexPath);
+    void configurarComObjeto_target_indexPath(
+        const QVariant& object, QObject* target, const platform::IndexPath& indexPath);
 
 private:
     std::unique_ptr<Ui::CellRanking> ui;

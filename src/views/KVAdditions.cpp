@@ -12,8 +12,8 @@ void presentViewControllerWithIdentifier(ViewController* self, const QString& id
     presentViewControllerWithIdentifier_completion(self, identifier, {});
 }
 
-void presentViewControllerWithIdentifier_completion(ViewController* self, const QString& identifier,
-                                                    std::function<void()> completion)
+void presentViewControllerWithIdentifier_completion(
+    ViewController* self, const QString& identifier, std::function<void()> completion)
 {
     Storyboard* storyboard = self->storyboard();
     ViewController* screen = storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;

@@ -6,7 +6,7 @@
 namespace {
 constexpr qreal kBorderWidth = 2.0;
 constexpr qreal kCornerRadius = 10.0;
-}
+} // namespace
 
 KVFrameView::KVFrameView(QWidget* parent)
     : QWidget(parent)

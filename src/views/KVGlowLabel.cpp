@@ -1,7 +1,7 @@
 #include "views/KVGlowLabel.h"
 
-#include "views/TextHalo.h"
 #include "views/IdiomMetrics.h"
+#include "views/TextHalo.h"
 
 #include <QPainter>
 
@@ -52,15 +52,51 @@ void KVGlowLabel::invalidate()
     update();
 }
 
-void KVGlowLabel::setText(const QString& text) { m_text = text; invalidate(); }
-void KVGlowLabel::setTextColor(const QColor& color) { m_textColor = color; invalidate(); }
-void KVGlowLabel::setFont(const QFont& font) { m_font = font; invalidate(); }
-void KVGlowLabel::setTextAlignment(Qt::Alignment alignment) { m_alignment = alignment; invalidate(); }
-void KVGlowLabel::setBackgroundColor(const QColor& color) { m_background = color; invalidate(); }
-void KVGlowLabel::setGlowSize(int size) { m_glowSize = size; invalidate(); }
-void KVGlowLabel::setGlowColor(const QColor& color) { m_glowColor = color; invalidate(); }
-void KVGlowLabel::setInnerGlowSize(int size) { m_innerGlowSize = size; invalidate(); }
-void KVGlowLabel::setInnerGlowColor(const QColor& color) { m_innerGlowColor = color; invalidate(); }
+void KVGlowLabel::setText(const QString& text)
+{
+    m_text = text;
+    invalidate();
+}
+void KVGlowLabel::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    invalidate();
+}
+void KVGlowLabel::setFont(const QFont& font)
+{
+    m_font = font;
+    invalidate();
+}
+void KVGlowLabel::setTextAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    invalidate();
+}
+void KVGlowLabel::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    invalidate();
+}
+void KVGlowLabel::setGlowSize(int size)
+{
+    m_glowSize = size;
+    invalidate();
+}
+void KVGlowLabel::setGlowColor(const QColor& color)
+{
+    m_glowColor = color;
+    invalidate();
+}
+void KVGlowLabel::setInnerGlowSize(int size)
+{
+    m_innerGlowSize = size;
+    invalidate();
+}
+void KVGlowLabel::setInnerGlowColor(const QColor& color)
+{
+    m_innerGlowColor = color;
+    invalidate();
+}
 
 void KVGlowLabel::setClipsToBounds(bool clips)
 {
@@ -91,8 +127,8 @@ void KVGlowLabel::render()
     const QRectF bounds = boundingRect();
     const QSize size = bounds.size().toSize();
     const QPointF origin = -bounds.topLeft();
-    const QRectF square(origin.x() - m_size.width() / 2, origin.y() - m_size.height() / 2, m_size.width(),
-                        m_size.height());
+    const QRectF square(
+        origin.x() - m_size.width() / 2, origin.y() - m_size.height() / 2, m_size.width(), m_size.height());
 
     QImage mask(size, QImage::Format_Alpha8);
     mask.fill(0);

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPainter>
 
-KVHeaderView::KVHeaderView(QWidget* parent) : QWidget(parent) {}
+KVHeaderView::KVHeaderView(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {

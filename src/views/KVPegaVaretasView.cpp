@@ -1,8 +1,8 @@
 #include "views/KVPegaVaretasView.h"
 
-#include "views/StickItem.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "views/StickItem.h"
 
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -15,7 +15,7 @@ class TableItem : public QGraphicsObject {
 public:
     TableItem() { setFlag(ItemHasNoContents); }
     QRectF boundingRect() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { }
 };
 
 } // namespace

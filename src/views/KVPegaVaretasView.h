@@ -79,8 +79,8 @@ private:
 
     PegaVaretasBoard m_board;
     QGraphicsScene* m_scene;
-    QGraphicsObject* m_table;  // holds every stick and label, so one opacity fades them all
+    QGraphicsObject* m_table; // holds every stick and label, so one opacity fades them all
     QPixmap m_wood;
-    std::vector<StickItem*> m_sticks;  // by tag - 1; null once taken
+    std::vector<StickItem*> m_sticks; // by tag - 1; null once taken
     QPointer<StickItem> m_pressed;
 };

@@ -2,20 +2,23 @@
 
 #include "platform/Device.h"
 #include "platform/Localized.h"
-#include "views/CellRanking.h"
-#include "views/KVHeaderView.h"
 #include "rules/records/KVCoreDataManager.h"
+#include "views/CellRanking.h"
 #include "views/IdiomMetrics.h"
+#include "views/KVHeaderView.h"
 
-KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent) : QObject(parent) {}
+KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent)
+    : QObject(parent)
+{
+}
 
 int KVTableRankingDelegate::tableView_numberOfRowsInSection(platform::TableView*, int)
 {
     return int(KVCoreDataManager::shared().arrayRecordes().size());
 }
 
-platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath(platform::TableView* table,
-                                                                                 const platform::IndexPath& indexPath)
+platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath(
+    platform::TableView* table, const platform::IndexPath& indexPath)
 {
     const QList<ClassicoPtr>& list = KVCoreDataManager::shared().arrayRecordes();
     // The list does not change while a ranking is on screen; a row past it gets
@@ -45,13 +48,13 @@ QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::Tabl
     return KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), float(table->width()));
 }
 
-void KVTableRankingDelegate::tableView_didSelectRowAtIndexPath(platform::TableView* table,
-                                                               const platform::IndexPath& indexPath)
+void KVTableRankingDelegate::tableView_didSelectRowAtIndexPath(
+    platform::TableView* table, const platform::IndexPath& indexPath)
 {
     const KVCoreDataManager& store = KVCoreDataManager::shared();
     if (indexPath.row < 0 || indexPath.row >= store.arrayRecordes().size())
         return;
     if (store.arrayRecordes()[indexPath.row] == store.currentClassico())
-        table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 0}, platform::TableView::ScrollPosition::Bottom,
-                                                                true);
+        table->scrollToRowAtIndexPath_atScrollPosition_animated(
+            {0, 0}, platform::TableView::ScrollPosition::Bottom, true);
 }

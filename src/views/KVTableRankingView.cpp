@@ -2,7 +2,8 @@
 
 #include "views/KVTableRankingDelegate.h"
 
-KVTableRankingView::KVTableRankingView(QWidget* parent) : platform::TableView(parent)
+KVTableRankingView::KVTableRankingView(QWidget* parent)
+    : platform::TableView(parent)
 {
     setDelegateHandler(new KVTableRankingDelegate(this));
     // Clear: the screen's wood shows behind the rows.

@@ -2,9 +2,9 @@
 
 #include <QCache>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 // shows at most 71 of the 500 colour and angle pairs.
 struct TurnedStick {
     QPixmap pixmap;
-    QPointF offset;  // from the stick's centre to the pixmap's corner
+    QPointF offset; // from the stick's centre to the pixmap's corner
 };
 
 QCache<QString, TurnedStick>& turnedSticks()
@@ -143,8 +143,8 @@ QString turnKey(qint64 imageKey, const QRectF& rect, qreal degrees)
     return QStringLiteral("%1/%2x%3/%4").arg(imageKey).arg(rect.width()).arg(rect.height()).arg(degrees, 0, 'g', 17);
 }
 
-const TurnedStick* makeTurnedStick(const QString& key, const QPixmap& pixmap, qint64 imageKey, const QRectF& rect,
-                                   qreal degrees)
+const TurnedStick* makeTurnedStick(
+    const QString& key, const QPixmap& pixmap, qint64 imageKey, const QRectF& rect, qreal degrees)
 {
     if (const TurnedStick* found = turnedSticks().object(key))
         return found;

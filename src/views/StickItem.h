@@ -1,11 +1,10 @@
 #pragma once
 #include "rules/game/Stick.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsObject>
 #include <QPixmap>
-#include <QAbstractAnimation>
 #include <QPointer>
-
 
 // A stick as it lies on the table: a length x thickness rectangle turned about its
 // centre, showing its colour's image. Touches are handled by the field, which finds

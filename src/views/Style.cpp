@@ -1,15 +1,15 @@
 #include "views/Style.h"
 
-#include "services/KVBannerView.h"
-#include "services/KVFBLikeButton.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "services/KVBannerView.h"
+#include "services/KVFBLikeButton.h"
 #include "views/IdiomMetrics.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QWidget>
@@ -29,8 +29,8 @@ QSize scaledSize(QSize size)
 void scaleLayout(QLayout* layout)
 {
     const QMargins m = layout->contentsMargins();
-    layout->setContentsMargins(Device::scaled(m.left()), Device::scaled(m.top()), Device::scaled(m.right()),
-                               Device::scaled(m.bottom()));
+    layout->setContentsMargins(
+        Device::scaled(m.left()), Device::scaled(m.top()), Device::scaled(m.right()), Device::scaled(m.bottom()));
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
         grid->setHorizontalSpacing(Device::scaled(grid->horizontalSpacing()));
         grid->setVerticalSpacing(Device::scaled(grid->verticalSpacing()));
@@ -41,7 +41,7 @@ void scaleLayout(QLayout* layout)
         if (QSpacerItem* spacer = layout->itemAt(i)->spacerItem()) {
             const QSize hint = scaledSize(spacer->sizeHint());
             spacer->changeSize(hint.width(), hint.height(), spacer->sizePolicy().horizontalPolicy(),
-                               spacer->sizePolicy().verticalPolicy());
+                spacer->sizePolicy().verticalPolicy());
         }
     }
     layout->invalidate();
@@ -77,7 +77,7 @@ void fitToWindow(QWidget* screen)
         const QList<KVBannerView*> banners = screen->findChildren<KVBannerView*>();
         auto insideABanner = [&](QWidget* widget) {
             return std::any_of(banners.begin(), banners.end(),
-                               [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
+                [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
         };
         for (QWidget* widget : screen->findChildren<QWidget*>()) {
             // The like control keeps its own size, and its slot must hold it; a
@@ -97,26 +97,26 @@ void applyScreenStyle(QWidget* screen)
 {
     fitToWindow(screen);
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    QString sheet = QStringLiteral(
-        "QPushButton[board=\"true\"] {"
-        "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
-        "  border-width: 12px; padding: 0px %5px; min-height: %2px;"
-        "  color: rgb(66, 32, 8); font-family: Helvetica; font-weight: bold; font-size: %1px; }"
-        "QPushButton[board=\"true\"]:pressed {"
-        "  border-image: url(:/images/Button_Board_Pressed.png) 24 24 24 24 stretch; }"
-        "QPushButton[board=\"true\"]:focus { outline: none; }"
-        "KVTextFieldRound { font-family: Helvetica; font-size: %3px; }"
-        "QLabel[caption=\"true\"] {"
-        "  color: rgb(255, 244, 220); background-color: rgba(44, 22, 6, 150); border-radius: 8px;"
-        "  padding: 2px 10px; font-family: Helvetica; font-weight: bold; font-size: %3px; }"
-        "QLabel[title=\"true\"] {"
-        "  color: rgb(255, 214, 90); background-color: rgba(44, 22, 6, 170); border-radius: 12px;"
-        "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }")
-                        .arg(metrics.buttonFont)
-                        .arg(metrics.buttonHeight)
-                        .arg(metrics.captionFont)
-                        .arg(metrics.titleFont)
-                        .arg(metrics.buttonSidePadding);
+    QString sheet
+        = QStringLiteral("QPushButton[board=\"true\"] {"
+                         "  border-image: url(:/images/Button_Board.png) 24 24 24 24 stretch;"
+                         "  border-width: 12px; padding: 0px %5px; min-height: %2px;"
+                         "  color: rgb(66, 32, 8); font-family: Helvetica; font-weight: bold; font-size: %1px; }"
+                         "QPushButton[board=\"true\"]:pressed {"
+                         "  border-image: url(:/images/Button_Board_Pressed.png) 24 24 24 24 stretch; }"
+                         "QPushButton[board=\"true\"]:focus { outline: none; }"
+                         "KVTextFieldRound { font-family: Helvetica; font-size: %3px; }"
+                         "QLabel[caption=\"true\"] {"
+                         "  color: rgb(255, 244, 220); background-color: rgba(44, 22, 6, 150); border-radius: 8px;"
+                         "  padding: 2px 10px; font-family: Helvetica; font-weight: bold; font-size: %3px; }"
+                         "QLabel[title=\"true\"] {"
+                         "  color: rgb(255, 214, 90); background-color: rgba(44, 22, 6, 170); border-radius: 12px;"
+                         "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }")
+              .arg(metrics.buttonFont)
+              .arg(metrics.buttonHeight)
+              .arg(metrics.captionFont)
+              .arg(metrics.titleFont)
+              .arg(metrics.buttonSidePadding);
     // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         const QString image = widget->property("artwork").toString();
@@ -125,8 +125,8 @@ void applyScreenStyle(QWidget* screen)
         const QPixmap pixmap = platform::bundleImage(image);
         const bool large = widget->property("large").toBool();
         const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
-                                             ? (large ? metrics.largeTokenSize : metrics.tokenSize)
-                                             : metrics.pictureWidth);
+                ? (large ? metrics.largeTokenSize : metrics.tokenSize)
+                : metrics.pictureWidth);
         const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
         widget->setFixedSize(width, height);
         sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
@@ -155,22 +155,22 @@ void applyServiceStyle(QWidget* view)
         button->setProperty("board", true);
     applyScreenStyle(view);
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    view->setStyleSheet(view->styleSheet() + scaledSheet(
-                        QStringLiteral(
-                            " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
-                            " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
-                            " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
-                            "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
-                            " QTableWidget { background: transparent; color: white; border: none;"
-                            "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
-                            "  font-size: %1px; }"
-                            " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
-                            "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
-                            "  font-size: %4px; }")
-                            .arg(metrics.captionFont)
-                            .arg(metrics.serviceTitleFont)
-                            .arg(metrics.serviceFieldRadius)
-                            .arg(metrics.serviceHeadingFont)));
+    view->setStyleSheet(view->styleSheet()
+        + scaledSheet(
+            QStringLiteral(" QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
+                           " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
+                           " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
+                           "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
+                           " QTableWidget { background: transparent; color: white; border: none;"
+                           "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
+                           "  font-size: %1px; }"
+                           " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
+                           "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
+                           "  font-size: %4px; }")
+                .arg(metrics.captionFont)
+                .arg(metrics.serviceTitleFont)
+                .arg(metrics.serviceFieldRadius)
+                .arg(metrics.serviceHeadingFont)));
 }
 
 QBrush wood()

@@ -1,6 +1,6 @@
 #pragma once
-#include <QString>
 #include <QBrush>
+#include <QString>
 class QWidget;
 
 // The look every menu screen shares: wooden boards for buttons, round wooden tokens,

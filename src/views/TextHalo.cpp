@@ -116,8 +116,8 @@ const QImage& TextOutline::outlineFor(QLabel* label)
 {
     // The header repaints whenever the sticks beneath it move; the outline changes
     // only with the text.
-    if (!m_cache.isNull() && m_cachedText == label->text() && m_cachedSize == label->size() &&
-        m_cachedFont == label->font())
+    if (!m_cache.isNull() && m_cachedText == label->text() && m_cachedSize == label->size()
+        && m_cachedFont == label->font())
         return m_cache;
     m_cachedText = label->text();
     m_cachedSize = label->size();

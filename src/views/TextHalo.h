@@ -1,8 +1,8 @@
 #pragma once
 #include <QColor>
-#include <QObject>
 #include <QFont>
 #include <QImage>
+#include <QObject>
 
 // Text laid over the coloured sticks needs a band of contrast around its glyphs,
 // whatever colour the stick under it has. Both the floating labels (a light glow)

@@ -11,7 +11,7 @@
 namespace KVAdditions {
 
 namespace {
-constexpr double kWobbleRadians = 0.04908738521234052;  // pi / 64
+constexpr double kWobbleRadians = 0.04908738521234052; // pi / 64
 constexpr int kPassMs = 50;
 constexpr int kPasses = 3;
 } // namespace

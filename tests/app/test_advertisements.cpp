@@ -1,15 +1,15 @@
 #include "AddressCatcher.h"
-#include "services/KVBannerView.h"
-#include "services/KVGoogleAnalytics.h"
-#include "services/GameHouseAds.h"
-#include "services/KVInterstitialManager.h"
-#include "platform/AnalyticsClient.h"
 #include "platform/AdNetwork.h"
+#include "platform/AnalyticsClient.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "services/GameHouseAds.h"
+#include "services/KVBannerView.h"
+#include "services/KVGoogleAnalytics.h"
+#include "services/KVInterstitialManager.h"
 #include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
@@ -196,7 +196,7 @@ TEST_F(Advertisements, EachScreenHasItsOwnPhoneAndTabletUnits)
 {
     QSet<QString> units;
     for (const char* screen : {"KVMainViewController", "KVGameViewController", "KVPauseViewController",
-                               "KVEndViewController", "KVRankingViewController", "KVAboutViewController"}) {
+             "KVEndViewController", "KVRankingViewController", "KVAboutViewController"}) {
         for (Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
             Device::setIdiom(idiom);
             const QString unit = KVBannerView::adUnitForScreen(screen);
@@ -213,15 +213,15 @@ TEST_F(Advertisements, ATouchedBannerOpensTheGamesPage)
     AddressCatcher catcher;
     KVBannerView view;
     view.resize(view.bannerView()->size());
-    QMouseEvent blank(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent blank(
+        QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.bannerView(), &blank);
     EXPECT_TRUE(catcher.opened.isEmpty()) << "nothing to touch before a banner arrives";
 
     view.requestBanner_target(KVBannerView::adUnitForScreen("KVEndViewController"), endScreen);
     pump();
-    QMouseEvent touch(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent touch(
+        QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.bannerView(), &touch);
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(platform::configValue("ads", "houseAdURL"))});
 }
@@ -250,7 +250,7 @@ TEST_F(Advertisements, ATouchedInterstitialIsCountedOnceHoweverOftenItIsTouched)
         ASSERT_TRUE(screen);
         for (int touch = 0; touch < 3; ++touch) {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 300), QPointF(20, 300), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+                Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(screen, &release);
         }
         EXPECT_EQ(touchedEvents(), shown);

@@ -1,8 +1,8 @@
 #include "AnalyticsHits.h"
-#include "services/AnalyticsWords.h"
-#include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
+#include "services/AnalyticsWords.h"
+#include "services/KVGoogleAnalytics.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QDir>
@@ -134,13 +134,12 @@ TEST_F(Analytics, EveryEventGoesOutWordForWord)
     }
     const QList<QJsonObject> hits = sent();
     ASSERT_EQ(hits.size(), events.size());
-    const QStringList expectedWords{
-        "Main Menu/Play", "Main Menu/Ranking", "Main Menu/About", "Game/Start Game", "Game/End Game",
-        "Game/Got More Time", "Game Menu/Pause", "Pause Menu/Pause", "Pause Menu/Pause", "Pause Menu/Restart",
-        "Pause Menu/Menu", "End Menu/Restart", "Ranking Menu/Game Center", "Ranking Menu/Menu", "About Menu/Menu",
-        "About Menu/Rate", "About Menu/More Apps", "About Menu/About Kelvor", "About Menu/About Ostravela",
-        "Sound/Turned On", "Sound/Turned Off", "Ads/Touched Banner", "Ads/Presenting Interstitials",
-        "Ads/Touched Interstitials"};
+    const QStringList expectedWords{"Main Menu/Play", "Main Menu/Ranking", "Main Menu/About", "Game/Start Game",
+        "Game/End Game", "Game/Got More Time", "Game Menu/Pause", "Pause Menu/Pause", "Pause Menu/Pause",
+        "Pause Menu/Restart", "Pause Menu/Menu", "End Menu/Restart", "Ranking Menu/Game Center", "Ranking Menu/Menu",
+        "About Menu/Menu", "About Menu/Rate", "About Menu/More Apps", "About Menu/About Kelvor",
+        "About Menu/About Ostravela", "Sound/Turned On", "Sound/Turned Off", "Ads/Touched Banner",
+        "Ads/Presenting Interstitials", "Ads/Touched Interstitials"};
     for (int i = 0; i < hits.size(); ++i) {
         const QJsonObject& h = hits[i];
         EXPECT_EQ(h.value("hitType").toString(), "event");
@@ -159,8 +158,8 @@ TEST_F(Analytics, EveryEventGoesOutWordForWord)
 
 TEST_F(Analytics, AScreenViewSetsTheScreenNameThatLaterEventsCarry)
 {
-    const QStringList screens{"Main Screen", "Game Screen", "Pause Screen", "End Screen",
-                              "Ranking Screen", "About Screen", "More Apps Screen"};
+    const QStringList screens{"Main Screen", "Game Screen", "Pause Screen", "End Screen", "Ranking Screen",
+        "About Screen", "More Apps Screen"};
     for (const QString& s : screens)
         KVGoogleAnalytics::ga_trackScreen(s);
     KVGoogleAnalytics::ga_trackEventWith_action("About Menu", "Menu");

@@ -1,13 +1,13 @@
 #include "AddressCatcher.h"
 #include "AnalyticsHits.h"
+#include "platform/AdNetwork.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVInterstitialManager.h"
 #include "services/KVSoundButton.h"
 #include "services/KVSoundManager.h"
-#include "platform/AdNetwork.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -76,24 +76,23 @@ TEST_F(AnalyticsSenders, SoundButtonBannerAndInterstitialSendTheirWords)
     };
     const Case cases[] = {
         {"sound button showing on",
-         [&] {
-             button.setTag(1);
-             QTest::mouseClick(&button, Qt::LeftButton);
-         },
-         "Sound", "Turned Off"},
+            [&] {
+                button.setTag(1);
+                QTest::mouseClick(&button, Qt::LeftButton);
+            },
+            "Sound", "Turned Off"},
         {"sound button showing off",
-         [&] {
-             button.setTag(0);
-             QTest::mouseClick(&button, Qt::LeftButton);
-         },
-         "Sound", "Turned On"},
+            [&] {
+                button.setTag(0);
+                QTest::mouseClick(&button, Qt::LeftButton);
+            },
+            "Sound", "Turned On"},
         {"banner", [&] { QTest::mouseClick(banner.bannerView(), Qt::LeftButton, {}, QPoint(10, 10)); }, "Ads",
-         "Touched Banner"},
+            "Touched Banner"},
         {"interstitial shown", [&] { interstitials.tryPresenteInterstitialsInViewController(screen); }, "Ads",
-         "Presenting Interstitials"},
-        {"interstitial touched",
-         [&] { QTest::mouseClick(interstitials.interstitial()->screen(), Qt::LeftButton); }, "Ads",
-         "Touched Interstitials"},
+            "Presenting Interstitials"},
+        {"interstitial touched", [&] { QTest::mouseClick(interstitials.interstitial()->screen(), Qt::LeftButton); },
+            "Ads", "Touched Interstitials"},
     };
     for (const Case& c : cases) {
         QFile::remove(AnalyticsClient::hitsFile());

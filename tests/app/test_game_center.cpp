@@ -1,8 +1,8 @@
-#include "services/KVGameKitManager.h"
 #include "platform/DataFolder.h"
 #include "platform/GameCenter.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "services/KVGameKitManager.h"
 #include "support/InstantAnimations.h"
 
 #include <QCoreApplication>
@@ -94,7 +94,9 @@ TEST_F(GameCenter, ANameKeepsItsEmojiAndLosesOnlyWhatCannotBeShown)
     } cases[] = {
         {"  Ana\n ", "Ana"},
         {"Zo\u00eb \U0001F3B2\U0001F340", "Zo\u00eb \U0001F3B2\U0001F340"},
-        {"A\tb\x01" "c", "A bc"},
+        {"A\tb\x01"
+         "c",
+            "A bc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -1,10 +1,10 @@
-#include "services/KVFBLikeButton.h"
 #include "platform/Config.h"
 #include "platform/SocialNetwork.h"
+#include "services/KVFBLikeButton.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {

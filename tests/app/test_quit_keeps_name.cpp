@@ -1,6 +1,7 @@
 // A name the player is typing on the end screen when the game goes away is kept as
 // Return would keep it: on the new record, in the store file and in the settings.
 #include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
 #include "platform/Application.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
@@ -8,9 +9,8 @@
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
-#include "views/KVTextFieldRound.h"
-#include "app/MainStoryboard.h"
 #include "support/FreshGameState.h"
+#include "views/KVTextFieldRound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +98,7 @@ TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=QuitChild.DISABLED_TypeANameThenLeave", "--gtest_also_run_disabled_tests"});
+            {"--gtest_filter=QuitChild.DISABLED_TypeANameThenLeave", "--gtest_also_run_disabled_tests"});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         ASSERT_EQ(child.exitCode(), 0) << output.toStdString();

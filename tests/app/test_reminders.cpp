@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
-#include "services/KVLocalNotificationManager.h"
 #include "platform/Application.h"
+#include "services/KVLocalNotificationManager.h"
 #include "support/ScopedDataFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,8 +27,7 @@ void launch(Application& app)
     KVLocalNotificationManager::generateAllLocalNotificaton();
 }
 
-void expectTheEightFrom(const QList<platform::LocalNotification>& reminders, const QDateTime& from,
-                        const QDateTime& to)
+void expectTheEightFrom(const QList<platform::LocalNotification>& reminders, const QDateTime& from, const QDateTime& to)
 {
     ASSERT_EQ(reminders.size(), 8);
     for (int i = 0; i < 8; ++i) {

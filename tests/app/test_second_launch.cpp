@@ -43,8 +43,8 @@ QStringList launchInANewProcess(const ScopedDataFolder& folder)
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_also_run_disabled_tests"),
-                   QStringLiteral("--gtest_filter=LaunchProcessChild.DISABLED_RunsTheStartUpInTheFolderItIsGiven")});
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=LaunchProcessChild.DISABLED_RunsTheStartUpInTheFolderItIsGiven")});
     EXPECT_TRUE(process.waitForFinished(-1));
     const QByteArray output = process.readAll();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.constData();

@@ -1,12 +1,12 @@
-#include "services/KVSoundButton.h"
-#include "services/KVSoundManager.h"
 #include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/IniUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "services/KVSoundButton.h"
+#include "services/KVSoundManager.h"
 
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -34,7 +34,10 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
-int mixerLevel(float level) { return static_cast<int>(std::lround(level * 128)); }
+int mixerLevel(float level)
+{
+    return static_cast<int>(std::lround(level * 128));
+}
 
 // Each manager reads a settings file of its own, fresh for every case.
 class SoundManager : public ::testing::Test {
@@ -75,10 +78,8 @@ TEST_F(SoundManager, LaterRunsReadTheStoredSwitch)
         bool expected;
     };
     const Case cases[] = {
-        {true, QVariant(), false}, // checked but the switch never written: off
-        {true, false, false},
-        {true, true, true},
-        {false, false, true},      // not checked: a first run, whatever is stored
+        {true, QVariant(), false},                                      // checked but the switch never written: off
+        {true, false, false}, {true, true, true}, {false, false, true}, // not checked: a first run, whatever is stored
     };
     for (const Case& c : cases) {
         SetUp();
@@ -233,7 +234,7 @@ TEST(AudioPlayer, OpeningTheAudioLeavesCtrlCAndTerminationToTheGame)
 {
     ASSERT_TRUE(platform::openAudio());
     for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
+        struct sigaction action { };
         sigaction(signal, nullptr, &action);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
     }

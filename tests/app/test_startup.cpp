@@ -2,11 +2,11 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
-#include "platform/PushChannel.h"
 #include "platform/ConversionReporter.h"
+#include "platform/PushChannel.h"
 #include "platform/RatingPrompt.h"
-#include "platform/SocialClient.h"
 #include "platform/ServiceCalls.h"
+#include "platform/SocialClient.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,8 @@ TEST(AppDelegateStartUp, RunsEveryStepInOrderOnceAndAnswersYes)
     ASSERT_TRUE(installation.open(QIODevice::ReadOnly));
     const QString token = QJsonDocument::fromJson(installation.readAll()).object().value("deviceToken").toString();
     EXPECT_EQ(token.size(), 64);
-    EXPECT_EQ(QByteArray::fromHex(token.toLatin1()), platform::CloudBackend::shared().currentInstallation().deviceToken());
+    EXPECT_EQ(
+        QByteArray::fromHex(token.toLatin1()), platform::CloudBackend::shared().currentInstallation().deviceToken());
     app.setDelegate(nullptr);
 }
 
@@ -269,7 +270,8 @@ TEST_F(PushDisplay, OneAlertAtATimeWithTheNewestFewWaitingBehindIt)
 TEST_F(PushDisplay, ALongAlertIsCutAndBrokenIntoLinesInsideTheWindow)
 {
     app.becomeActive();
-    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString family
+        = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     const struct {
         const char* name;
         QString text;
@@ -341,8 +343,8 @@ TEST_F(PushDisplay, BadgeTakesOnlyASmallNonNegativeWholeNumber)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        const std::optional<QVariantMap> payload =
-            platform::PushChannel::parsePayload(QByteArray(R"({"aps":{"badge":)") + c.json + "}}");
+        const std::optional<QVariantMap> payload
+            = platform::PushChannel::parsePayload(QByteArray(R"({"aps":{"badge":)") + c.json + "}}");
         ASSERT_TRUE(payload);
         app.setApplicationIconBadgeNumber(3);
         LogCapture log;
@@ -375,7 +377,10 @@ TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
     Application app;
     app.setWindow(&window);
     QList<QUrl> opened;
-    Application::setUrlOpener([&](const QUrl& url) { opened.append(url); return true; });
+    Application::setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     auto& rating = platform::RatingPrompt::sharedInstance();
     rating.setDaysUntilPrompt(0.0);
     rating.setUsesUntilPrompt(5);

@@ -13,8 +13,14 @@ inline void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at)
     QApplication::sendEvent(widget, &event);
 }
 
-inline void mousePress(QWidget* widget, const QPoint& at) { sendMouse(widget, QEvent::MouseButtonPress, at); }
-inline void mouseRelease(QWidget* widget, const QPoint& at) { sendMouse(widget, QEvent::MouseButtonRelease, at); }
+inline void mousePress(QWidget* widget, const QPoint& at)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, at);
+}
+inline void mouseRelease(QWidget* widget, const QPoint& at)
+{
+    sendMouse(widget, QEvent::MouseButtonRelease, at);
+}
 inline void mouseClick(QWidget* widget, const QPoint& at)
 {
     mousePress(widget, at);

@@ -1,6 +1,6 @@
 #pragma once
-#include "rules/game/PegaVaretasBoard.h"
 #include "rules/game/KVPegaVaretasViewDelegate.h"
+#include "rules/game/PegaVaretasBoard.h"
 
 #include <deque>
 #include <string>
@@ -82,8 +82,8 @@ struct RecordingDelegate : KVPegaVaretasViewDelegate {
     float lastRotation = -1;
     int32_t lastTag = 0;
 
-    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard*, const Stick& stick, float rotation,
-                                                          int32_t gotta, Point center) override
+    void pegaVaretas_missedStick_andRotation_gotta_center(
+        PegaVaretasBoard*, const Stick& stick, float rotation, int32_t gotta, Point center) override
     {
         calls.push_back("miss");
         lastTag = stick.tag;

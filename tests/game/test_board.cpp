@@ -20,7 +20,7 @@ struct DealCase {
     double maxX, maxY;
 };
 
-class DealRanges : public ::testing::TestWithParam<DealCase> {};
+class DealRanges : public ::testing::TestWithParam<DealCase> { };
 
 TEST_P(DealRanges, SizesLimitsAndCentreRange)
 {
@@ -66,11 +66,10 @@ TEST_P(DealRanges, SizesLimitsAndCentreRange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, DealRanges,
+INSTANTIATE_TEST_SUITE_P(Fields, DealRanges,
     ::testing::Values(DealCase{"phone", true, 320, 400, 200, 32, {50, 50, 220, 300}, 269, 349},
-                      DealCase{"tablet", false, 768, 800, 400, 44, {100, 100, 568, 600}, 667, 699},
-                      DealCase{"phoneFractionalWidth", true, 320.5, 400, 200, 32, {50, 50, 220, 300}, 269, 349}),
+        DealCase{"tablet", false, 768, 800, 400, 44, {100, 100, 568, 600}, 667, 699},
+        DealCase{"phoneFractionalWidth", true, 320.5, 400, 200, 32, {50, 50, 220, 300}, 269, 349}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
@@ -92,8 +91,8 @@ TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
         ASSERT_EQ(board.arrayBotoes().size(), 71u);
         ASSERT_EQ(board.arrayRotation().size(), 71u);
         ASSERT_EQ(board.arrayPontuacao().size(), 71u);
-        EXPECT_EQ(board.arrayImagens(), (std::vector<std::string>{"Stick_Black", "Stick_Red", "Stick_Blue",
-                                                                  "Stick_Green", "Stick_Yellow"}));
+        EXPECT_EQ(board.arrayImagens(),
+            (std::vector<std::string>{"Stick_Black", "Stick_Red", "Stick_Blue", "Stick_Green", "Stick_Yellow"}));
         for (int i = 0; i < 71; ++i) {
             const Stick& s = board.arrayBotoes()[static_cast<size_t>(i)];
             EXPECT_EQ(s.tag, i + 1);

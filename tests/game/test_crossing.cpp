@@ -30,8 +30,8 @@ bool dealtAnswer(float r, float f1, Point c1, float f2, Point c2)
     setUpBoard(board, phone, 4000, 4000);
     ScriptedRandom random;
     auto place = [&](float f, Point c) {
-        random.script.insert(random.script.end(), {uint32_t(c.x - q), uint32_t(c.y - q),
-                                                   uint32_t(std::lround(f * 100)), 0});
+        random.script.insert(
+            random.script.end(), {uint32_t(c.x - q), uint32_t(c.y - q), uint32_t(std::lround(f * 100)), 0});
     };
     place(f2, c2);
     place(f1, c1);
@@ -44,7 +44,7 @@ bool dealtAnswer(float r, float f1, Point c1, float f2, Point c2)
     return board.verificaIntersecsao_and(above, below);
 }
 
-class Crossing : public ::testing::TestWithParam<CrossCase> {};
+class Crossing : public ::testing::TestWithParam<CrossCase> { };
 
 TEST_P(Crossing, AnswersAlikeInBothOrders)
 {
@@ -55,10 +55,8 @@ TEST_P(Crossing, AnswersAlikeInBothOrders)
     EXPECT_EQ(dealtAnswer(c.r, c.f2, c.c2, c.f1, c.c1), c.cross);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sticks, Crossing,
-    ::testing::Values(
-        CrossCase{"sameCentre", 100, 0.25f, {200, 150}, 0.75f, {200, 150}, true},
+INSTANTIATE_TEST_SUITE_P(Sticks, Crossing,
+    ::testing::Values(CrossCase{"sameCentre", 100, 0.25f, {200, 150}, 0.75f, {200, 150}, true},
         CrossCase{"phoneLastCrossing", 100, 0.25f, {100, 100}, 0.75f, {241, 100}, true},
         CrossCase{"phoneFirstApart", 100, 0.25f, {100, 100}, 0.75f, {242, 100}, false},
         CrossCase{"tabletLastCrossing", 200, 0.25f, {100, 100}, 0.75f, {382, 100}, true},
@@ -75,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 // one down for one across (0.75: one up), over r / sqrt 2 = 70.7 (phone) across from
 // its centre; a stick of 0.10 runs 0.951 down and 0.309 across per unit of length.
 // Touching counts as crossing.
-INSTANTIATE_TEST_SUITE_P(
-    AsDrawn, Crossing,
+INSTANTIATE_TEST_SUITE_P(AsDrawn, Crossing,
     ::testing::Values(
         // Upright through a level stick's centre; from x = 256 on a phone the upright
         // stick's ends have one narrowed x, and the steps alone would find no crossing.
@@ -125,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a separate program that follows the steps; the note names the slip in the
 // arithmetic that turns it: theta left in double, the crossing y taken on the second
 // line, strict bounds, slopes in double, or multiplies and adds fused into one rounding.
-class RoundedCrossing : public ::testing::TestWithParam<CrossCase> {};
+class RoundedCrossing : public ::testing::TestWithParam<CrossCase> { };
 
 TEST_P(RoundedCrossing, FollowsEveryRoundingStep)
 {
@@ -134,10 +131,8 @@ TEST_P(RoundedCrossing, FollowsEveryRoundingStep)
     EXPECT_EQ(dealtAnswer(c.r, c.f1, c.c1, c.f2, c.c2), c.cross);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sticks, RoundedCrossing,
-    ::testing::Values(
-        CrossCase{"thetaStrict", 100, 0.22f, {92, 130}, 0.86f, {192, 130}, true},
+INSTANTIATE_TEST_SUITE_P(Sticks, RoundedCrossing,
+    ::testing::Values(CrossCase{"thetaStrict", 100, 0.22f, {92, 130}, 0.86f, {192, 130}, true},
         CrossCase{"theta", 100, 0.68f, {99, 194}, 0.34f, {99, 294}, false},
         CrossCase{"thetaToo", 100, 0.48f, {137, 317}, 0.16f, {235, 320}, false},
         CrossCase{"secondLine", 100, 0.58f, {75, 205}, 0.16f, {75, 105}, false},

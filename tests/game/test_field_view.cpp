@@ -1,11 +1,11 @@
+#include "mouse_support.h"
+#include "platform/Bundle.h"
+#include "platform/Device.h"
+#include "rules_support.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/StickItem.h"
 #include "views/ViewAdditions.h"
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "mouse_support.h"
-#include "rules_support.h"
 
 #include <QImage>
 #include <QtMath>
@@ -31,18 +31,15 @@ protected:
         field.setCanPlay(true);
     }
 
-    void click(const QPointF& point)
-    {
-        mouseClick(field.viewport(), field.mapFromScene(point));
-    }
+    void click(const QPointF& point) { mouseClick(field.viewport(), field.mapFromScene(point)); }
 
     // A point on the stick's axis where it is the topmost stick, if there is one.
     std::optional<QPointF> visiblePointOf(const Stick& stick)
     {
         const double step = stick.length / 40.0;
         for (int i = -19; i <= 19; ++i) {
-            const QPointF p(stick.center.x + i * step * std::cos(stick.angle),
-                            stick.center.y + i * step * std::sin(stick.angle));
+            const QPointF p(
+                stick.center.x + i * step * std::cos(stick.angle), stick.center.y + i * step * std::sin(stick.angle));
             const QPointF rounded = field.mapToScene(field.mapFromScene(p));
             if (field.rect().contains(field.mapFromScene(p)) && field.stickAt(rounded)
                 && field.stickAt(rounded)->tag() == stick.tag)
@@ -138,9 +135,8 @@ TEST_F(FieldView, ClickOnAHeldStickMisses)
     // Find a stick held down by one above it whose visible part can be clicked.
     const auto& sticks = field.arrayBotoes();
     for (const Stick& stick : sticks) {
-        const bool held = std::any_of(sticks.begin(), sticks.end(), [&](const Stick& above) {
-            return above.tag > stick.tag && field.verificaIntersecsao_and(above, stick);
-        });
+        const bool held = std::any_of(sticks.begin(), sticks.end(),
+            [&](const Stick& above) { return above.tag > stick.tag && field.verificaIntersecsao_and(above, stick); });
         if (!held)
             continue;
         const auto point = visiblePointOf(stick);
@@ -232,8 +228,11 @@ TEST(FieldImages, EachStickShowsTheImageOfItsColour)
         uint32_t row; // y of the stick's centre
     };
     const Case cases[] = {
-        {0, "Stick_Black", 150}, {1, "Stick_Red", 250}, {2, "Stick_Blue", 350},
-        {3, "Stick_Green", 450}, {4, "Stick_Yellow", 550},
+        {0, "Stick_Black", 150},
+        {1, "Stick_Red", 250},
+        {2, "Stick_Blue", 350},
+        {3, "Stick_Green", 450},
+        {4, "Stick_Yellow", 550},
     };
     // Sticks 1 to 66 lie in a heap at the bottom; 67 to 71 are the level ones.
     std::vector<ScriptedStick> sticks(66, ScriptedStick{384, 660, 50, 0});
@@ -246,8 +245,8 @@ TEST(FieldImages, EachStickShowsTheImageOfItsColour)
     const QImage drawn = field.grab().toImage();
 
     for (const Case& c : cases) {
-        const QImage image = platform::bundleImage(c.image).toImage().scaled(400, 44, Qt::IgnoreAspectRatio,
-                                                                             Qt::SmoothTransformation);
+        const QImage image
+            = platform::bundleImage(c.image).toImage().scaled(400, 44, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         ASSERT_FALSE(image.isNull()) << c.image;
         for (int along : {-75, -25, 0, 25, 75}) {
             const QColor want = image.pixelColor(200 + along, 22);

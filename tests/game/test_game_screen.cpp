@@ -1,26 +1,26 @@
-#include "services/KVBannerView.h"
-#include "services/KVSoundManager.h"
-#include "views/KVFrameView.h"
-#include "screens/KVGameViewController.h"
-#include "views/KVGlowLabel.h"
-#include "views/KVPegaVaretasView.h"
-#include "views/StickItem.h"
 #include "mouse_support.h"
+#include "platform/AdNetwork.h"
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/Window.h"
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
-#include "platform/AdNetwork.h"
+#include "screens/KVGameViewController.h"
+#include "services/KVBannerView.h"
+#include "services/KVSoundManager.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
+#include "views/KVFrameView.h"
+#include "views/KVGlowLabel.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/StickItem.h"
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
-#include <QGraphicsScene>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ int playsSince(KVSoundManager::Pool pool, int before)
 }
 
 // The pause and end screens as far as the game screen sees them.
-class StandInScreen : public ViewController {};
+class StandInScreen : public ViewController { };
 
 class GameScreen : public ::testing::Test {
 protected:
@@ -54,7 +54,8 @@ protected:
         menu->setStoryboard(&storyboard);
         window.setRootViewController(menu);
         window.show();
-        game = static_cast<KVGameViewController*>(storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
+        game = static_cast<KVGameViewController*>(
+            storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
         menu->presentViewController(game, false);
     }
 
@@ -215,7 +216,7 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
         game->onTimer();
     EXPECT_EQ(game->labelTime()->text(), "0");
     EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
-    EXPECT_EQ(game->presentedViewController(), nullptr);  // still fading
+    EXPECT_EQ(game->presentedViewController(), nullptr); // still fading
     QCoreApplication::processEvents();
     ASSERT_NE(game->presentedViewController(), nullptr);
     EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
@@ -243,7 +244,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
     game->btnPauseTouched();
     ViewController* pause = game->presentedViewController();
     ASSERT_NE(pause, nullptr);
-    QCoreApplication::processEvents();  // the fade completes under the pause screen
+    QCoreApplication::processEvents(); // the fade completes under the pause screen
     EXPECT_EQ(game->presentedViewController(), pause);
     EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
 
@@ -269,7 +270,7 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
 {
     struct Case {
         Idiom idiom;
-        int kind;  // 0 gain, 1 loss, 2 extra time
+        int kind; // 0 gain, 1 loss, 2 extra time
         int32_t colour;
         QString text;
         QColor textColor;
@@ -381,12 +382,13 @@ TEST_F(GameScreen, ItsOwnWordsSoundsAndBanners)
     } steps[] = {
         {"start button", [this] { game->btnStart()->click(); }, 0, 1, {"event Game/Start Game/"}, 0},
         {"pause button", [this] { game->btnPause()->click(); }, 1, 0, {"event Game Menu/Pause/"}, 0},
-        {"back from the pause screen", [this] { game->presentedViewController()->dismissViewControllerAnimated(false); },
-         0, 0, {"screen Game Screen"}, 1},
+        {"back from the pause screen",
+            [this] { game->presentedViewController()->dismissViewControllerAnimated(false); }, 0, 0,
+            {"screen Game Screen"}, 1},
         {"back with no flag", backWith(nullptr), 0, 0, {"screen Game Screen"}, 1},
         {"back to continue", backWith(&KVGameViewController::setRETURN_TO_CONTINUE), 1, 0, {"screen Game Screen"}, 1},
         {"back to a new match", backWith(&KVGameViewController::setRETURN_TO_REFRESH), 0, 1,
-         {"screen Game Screen", "event Game/Start Game/"}, 1},
+            {"screen Game Screen", "event Game/Start Game/"}, 1},
         {"back to the menu", backWith(&KVGameViewController::setRETURN_TO_MENU), 0, 0, {"screen Game Screen"}, 1},
     };
     for (const auto& s : steps) {
@@ -419,7 +421,7 @@ TEST_F(GameScreen, TheEndFadeIsLinearOverItsLengthAndTheEndScreenFollowsIt)
         if (a->propertyName() == "alpha")
             fade = a;
     ASSERT_NE(fade, nullptr);
-    fade->pause();  // moved by hand below, never by the wall clock
+    fade->pause(); // moved by hand below, never by the wall clock
     EXPECT_EQ(fade->duration(), 600);
     EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::Linear);
     const struct {

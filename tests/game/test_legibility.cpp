@@ -1,7 +1,7 @@
-#include "screens/KVGameViewController.h"
-#include "views/KVGlowLabel.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "screens/KVGameViewController.h"
+#include "views/KVGlowLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -18,7 +18,7 @@ double luminance(QRgb pixel)
 }
 
 struct StandOut {
-    double textAgainstRing; // the glyphs' inside against a thin ring around them
+    double textAgainstRing;  // the glyphs' inside against a thin ring around them
     double ringAgainstStick; // that ring against the bare stick: the halo itself
 };
 

@@ -30,19 +30,28 @@ struct RecordingScreen : MatchScreen {
         const char* k = kind == FloatingKind::Gain ? "gold" : kind == FloatingKind::Loss ? "red" : "green";
         log << QStringLiteral("label %1 %2").arg(QLatin1String(k), text);
     }
-    void shakeStickWithRotation(const Stick& stick, float) override { log << QStringLiteral("shake %1").arg(stick.tag); }
+    void shakeStickWithRotation(const Stick& stick, float) override
+    {
+        log << QStringLiteral("shake %1").arg(stick.tag);
+    }
     void playStart() override { log << "playStart"; }
     void playVaretas() override { log << "playVaretas"; }
     void playErro() override { log << "playErro"; }
     void playFim() override { log << "playFim"; }
-    void ga_trackEventWith_action(const QString& c, const QString& a) override { log << QStringLiteral("event %1/%2").arg(c, a); }
-    void ga_trackEventWith_action_label_value(const QString& c, const QString& a, const QString& l,
-                                              std::optional<qint64> v) override
+    void ga_trackEventWith_action(const QString& c, const QString& a) override
+    {
+        log << QStringLiteral("event %1/%2").arg(c, a);
+    }
+    void ga_trackEventWith_action_label_value(
+        const QString& c, const QString& a, const QString& l, std::optional<qint64> v) override
     {
         log << QStringLiteral("event %1/%2/%3/%4").arg(c, a, l, v ? QString::number(*v) : QStringLiteral("none"));
     }
     void newClassicoWithScore(int32_t s) override { log << QStringLiteral("record %1").arg(s); }
-    void presentViewControllerWithIdentifier(const QString& id) override { log << QStringLiteral("present %1").arg(id); }
+    void presentViewControllerWithIdentifier(const QString& id) override
+    {
+        log << QStringLiteral("present %1").arg(id);
+    }
 
     // Runs the fade's completion as the animation would when it ends.
     void finishFade()
@@ -86,7 +95,7 @@ TEST_F(Match, ClockShowsDashUntilTheFirstTickOrPick)
     EXPECT_EQ(screen.time, "-");
     EXPECT_EQ(screen.score, "-");
     EXPECT_TRUE(rules.GAMEOVER());
-    tick(3);  // not started: nothing counts
+    tick(3); // not started: nothing counts
     EXPECT_EQ(screen.time, "-");
     EXPECT_EQ(rules.TEMPO_RESTANTE(), 120);
 
@@ -112,13 +121,13 @@ TEST_F(Match, PickAndMissFollowTheColourTables)
 {
     rules.iniciarPartida();
     screen.log.clear();
-    board.btnTouched(1);  // held by stick 2: black costs 10 s
+    board.btnTouched(1); // held by stick 2: black costs 10 s
     EXPECT_EQ(screen.log, (QStringList{"shake 1", "label red -10", "playErro"}));
     EXPECT_EQ(rules.TEMPO_RESTANTE(), 110);
     EXPECT_EQ(screen.time, "110");
 
     screen.log.clear();
-    board.btnTouched(2);  // black: 100 points
+    board.btnTouched(2); // black: 100 points
     EXPECT_EQ(screen.log, (QStringList{"playVaretas", "label gold +100"}));
     EXPECT_EQ(rules.SCORE(), 100);
     EXPECT_EQ(screen.score, "100");
@@ -135,11 +144,11 @@ TEST_F(Match, MissEndsTheMatchThroughItsPenaltyAndTheClockNeverGoesBelowZero)
     tick(116);
     EXPECT_EQ(rules.TEMPO_RESTANTE(), 4);
     screen.log.clear();
-    board.btnTouched(1);  // 10 s penalty with 4 left
+    board.btnTouched(1); // 10 s penalty with 4 left
     EXPECT_EQ(screen.time, "0");
     EXPECT_EQ(rules.TEMPO_RESTANTE(), 0);
-    EXPECT_EQ(screen.log, (QStringList{"shake 1", "label red -10", "playFim", "event Game/End Game//0", "fade",
-                                       "playErro"}));
+    EXPECT_EQ(
+        screen.log, (QStringList{"shake 1", "label red -10", "playFim", "event Game/End Game//0", "fade", "playErro"}));
     EXPECT_FALSE(board.canPlay());
     EXPECT_TRUE(rules.GAMEOVER());
 
@@ -156,7 +165,7 @@ TEST_F(Match, MissEndsTheMatchThroughItsPenaltyAndTheClockNeverGoesBelowZero)
 TEST_F(Match, MissLeavingOneSecondWaitsForTheTick)
 {
     rules.iniciarPartida();
-    tick(109);  // 11 left
+    tick(109); // 11 left
     board.btnTouched(1);
     EXPECT_EQ(rules.TEMPO_RESTANTE(), 1);
     EXPECT_TRUE(board.canPlay());
@@ -243,8 +252,9 @@ TEST(MatchColours, EveryColourScoresItsPointsAndCostsItsSeconds)
         screen.log.clear();
         board.btnTouched(c.heldTag);
         EXPECT_EQ(time - rules.TEMPO_RESTANTE(), c.seconds) << c.colour;
-        EXPECT_EQ(screen.log, (QStringList{QStringLiteral("shake %1").arg(c.heldTag),
-                                           QStringLiteral("label red -%1").arg(c.seconds), "playErro"}))
+        EXPECT_EQ(screen.log,
+            (QStringList{
+                QStringLiteral("shake %1").arg(c.heldTag), QStringLiteral("label red -%1").arg(c.seconds), "playErro"}))
             << c.colour;
     }
     EXPECT_EQ(screen.score, "260");

@@ -14,9 +14,9 @@ protected:
         setUpBoard(board, true, 2000, 2000);
         ScriptedRandom random;
         // x - 50, y - 50, k, colour for each stick.
-        random.script = {150, 100, 25, 0,   // tag 1 at (200,150), fraction 0.25, black
-                         150, 100, 75, 1,   // tag 2 at (200,150), fraction 0.75, red
-                         500, 500, 50, 2};  // tag 3 at (550,550), level, blue
+        random.script = {150, 100, 25, 0, // tag 1 at (200,150), fraction 0.25, black
+            150, 100, 75, 1,              // tag 2 at (200,150), fraction 0.75, red
+            500, 500, 50, 2};             // tag 3 at (550,550), level, blue
         // The others are spread along a diagonal far away, each one apart.
         for (uint32_t i = 0; i < 68; ++i)
             random.script.insert(random.script.end(), {800 + i * 15, 1200 + i * 9, 0, 4});

@@ -19,7 +19,10 @@ TEST(Application, OnlyWebAddressesOpen)
     ScopedDataFolder folder;
     Application app;
     QList<QUrl> opened;
-    Application::setUrlOpener([&](const QUrl& url) { opened.append(url); return true; });
+    Application::setUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
     const struct {
         const char* address;
         bool opens;
@@ -162,8 +165,9 @@ TEST(ApplicationLifecycle, LaunchesOnceThenFollowsTheWindowsState)
     app.enterBackground();
     app.becomeActive();
     app.terminate();
-    EXPECT_EQ(delegate.events, (QStringList{"launch:localNotification", "active", "resign", "active", "resign",
-                                            "background", "foreground", "active", "terminate"}));
+    EXPECT_EQ(delegate.events,
+        (QStringList{"launch:localNotification", "active", "resign", "active", "resign", "background", "foreground",
+            "active", "terminate"}));
     app.setDelegate(nullptr);
 }
 

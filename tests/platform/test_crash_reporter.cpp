@@ -68,9 +68,9 @@ TEST_F(CrashReports, AnUncaughtExceptionIsReportedWithItsText)
     const QByteArray bytes = file.readAll();
     ASSERT_GT(bytes.size(), CrashReporter::kHeaderBytes);
     EXPECT_EQ(bytes.left(4), QByteArray(CrashReporter::kMagic, 4));
-    Mirrel__CrashReport* report = mirrel__crash_report__unpack(
-        nullptr, size_t(bytes.size() - CrashReporter::kHeaderBytes),
-        reinterpret_cast<const uint8_t*>(bytes.constData()) + CrashReporter::kHeaderBytes);
+    Mirrel__CrashReport* report
+        = mirrel__crash_report__unpack(nullptr, size_t(bytes.size() - CrashReporter::kHeaderBytes),
+            reinterpret_cast<const uint8_t*>(bytes.constData()) + CrashReporter::kHeaderBytes);
     ASSERT_NE(report, nullptr);
     EXPECT_FALSE(report->has_signal); // one report, not a second for the abort that follows
     EXPECT_STREQ(report->exception, "the table broke");
@@ -81,7 +81,8 @@ TEST_F(CrashReports, AnUncaughtExceptionIsReportedWithItsText)
 TEST_F(CrashReports, TruncatedOrDamagedReportsAreLoggedAndSetAside)
 {
     QDir().mkpath(CrashReporter::pendingFolder());
-    const QByteArray header = QByteArray(CrashReporter::kMagic, 4) + QByteArray("\x64\x00\x00\x00", 4); // says 100 bytes
+    const QByteArray header
+        = QByteArray(CrashReporter::kMagic, 4) + QByteArray("\x64\x00\x00\x00", 4); // says 100 bytes
     const struct {
         const char* name;
         QByteArray bytes;
@@ -90,7 +91,8 @@ TEST_F(CrashReports, TruncatedOrDamagedReportsAreLoggedAndSetAside)
         {"cut-in-header.report", QByteArray("MCR")},
         {"cut-in-body.report", header + QByteArray(10, '\x08')},
         {"not-a-report.report", QByteArray("hello, this is not a crash report")},
-        {"bad-message.report", QByteArray(CrashReporter::kMagic, 4) + QByteArray("\x03\x00\x00\x00", 4) + "\xff\xff\xff"},
+        {"bad-message.report",
+            QByteArray(CrashReporter::kMagic, 4) + QByteArray("\x03\x00\x00\x00", 4) + "\xff\xff\xff"},
     };
     for (const auto& c : cases) {
         QFile f(QDir(CrashReporter::pendingFolder()).filePath(c.name));

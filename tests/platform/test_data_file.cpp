@@ -55,8 +55,8 @@ TEST(DataFile, ReadingTellsAGoodFileFromAMissingOrDamagedOne)
             put(path, *c.bytes);
         LogCapture log;
         bool missing = false;
-        const std::optional<QJsonObject> read =
-            platform::readJsonFile(path, platform::lcApp(), "Saved data", platform::IfDamaged::KeepAside, &missing);
+        const std::optional<QJsonObject> read
+            = platform::readJsonFile(path, platform::lcApp(), "Saved data", platform::IfDamaged::KeepAside, &missing);
         EXPECT_EQ(read.has_value(), c.read);
         EXPECT_EQ(missing, !c.bytes);
         if (read) {
@@ -84,7 +84,8 @@ TEST(DataFile, ABundledFileThatIsDamagedStaysWhereItIs)
     const QString path = folder.file("bundled.json");
     put(path, "[]");
     LogCapture log;
-    EXPECT_FALSE(platform::readJsonFile(path, platform::lcConfig(), "Config bundled", platform::IfDamaged::LeaveInPlace));
+    EXPECT_FALSE(
+        platform::readJsonFile(path, platform::lcConfig(), "Config bundled", platform::IfDamaged::LeaveInPlace));
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_EQ(log.lines().first(), "Config bundled cannot be read: it holds a JSON array, not an object");
     EXPECT_EQ(contentsOf(path), "[]");
@@ -113,7 +114,8 @@ TEST(DataFile, ADamagedIniFileIsMovedAsideBeforeSettingsOpenIt)
         EXPECT_EQ(log.lines().size(), c.damaged ? 1 : 0);
         EXPECT_EQ(QFile::exists(path), !c.damaged);
         if (c.damaged) {
-            EXPECT_TRUE(log.lines().first().startsWith("Counts cannot be read: it is not a well-formed INI file; kept as "));
+            EXPECT_TRUE(
+                log.lines().first().startsWith("Counts cannot be read: it is not a well-formed INI file; kept as "));
             EXPECT_EQ(contentsOf(folder.file(kept.first())), c.bytes);
         }
     }

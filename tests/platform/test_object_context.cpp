@@ -103,9 +103,8 @@ TEST_F(ObjectContextTest, AFailedSaveWritesNothingAndKeepsItsChangesPending)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "trigger");
         db.setDatabaseName(path());
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec(
-            "CREATE TRIGGER refuse BEFORE INSERT ON Classico WHEN NEW.cNome = 'refused' "
-            "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE INSERT ON Classico WHEN NEW.cNome = 'refused' "
+                                       "BEGIN SELECT RAISE(ABORT, 'no room'); END"));
     }
     QSqlDatabase::removeDatabase("trigger");
 
@@ -125,9 +124,9 @@ TEST_F(ObjectContextTest, AFailedSaveWritesNothingAndKeepsItsChangesPending)
 TEST_F(ObjectContextTest, AStoreOfAnEarlierModelIsBroughtUpToDateWithoutLosingRows)
 {
     // An earlier shape: records without their date, and no statistics yet.
-    const ObjectModel earlier(1, {std::make_shared<const EntityDescription>(
-                                     "Classico", QList<AttributeDescription>{{"cNome", AttributeType::String},
-                                                                             {"cRecorde", AttributeType::Int32}})});
+    const ObjectModel earlier(1,
+        {std::make_shared<const EntityDescription>("Classico",
+            QList<AttributeDescription>{{"cNome", AttributeType::String}, {"cRecorde", AttributeType::Int32}})});
     {
         auto old = open(earlier);
         ASSERT_TRUE(old);
@@ -156,8 +155,7 @@ TEST_F(ObjectContextTest, AStoreOfAnEarlierModelIsBroughtUpToDateWithoutLosingRo
 
 TEST_F(ObjectContextTest, AFileThatIsNoStoreOrAStoreTheModelCannotMapIsRefusedAndLeftAlone)
 {
-    const QList<QByteArray> bad{QByteArray("plain text, no records here\n").repeated(300),
-                                QByteArray(8192, '\xff')};
+    const QList<QByteArray> bad{QByteArray("plain text, no records here\n").repeated(300), QByteArray(8192, '\xff')};
     for (const QByteArray& bytes : bad) {
         {
             QFile file(path());
@@ -243,13 +241,13 @@ TEST(ObjectModelTest, SchemaNamesMustBePlainIdentifiers)
     EXPECT_TRUE(ObjectModel::fromJson(R"({"version":1,"entities":[{"name":"Classico; DROP","attributes":[]}]})", &error)
                     .isEmpty());
     EXPECT_TRUE(ObjectModel::fromJson(
-                    R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"x\"y","type":"string"}]}]})", &error)
+        R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"x\"y","type":"string"}]}]})", &error)
                     .isEmpty());
     EXPECT_TRUE(ObjectModel::fromJson(
-                    R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"pk","type":"int32"}]}]})", &error)
+        R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"pk","type":"int32"}]}]})", &error)
                     .isEmpty());
     EXPECT_FALSE(ObjectModel::fromJson(
-                     R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"x","type":"int32"}]}]})", &error)
+        R"({"version":1,"entities":[{"name":"A","attributes":[{"name":"x","type":"int32"}]}]})", &error)
                      .isEmpty());
 }
 

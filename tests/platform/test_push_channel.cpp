@@ -17,7 +17,8 @@ namespace {
 struct Received {
     explicit Received(PushChannel* channel)
     {
-        QObject::connect(channel, &PushChannel::pushReceived, channel, [this](const QVariantMap& p) { payloads.append(p); });
+        QObject::connect(
+            channel, &PushChannel::pushReceived, channel, [this](const QVariantMap& p) { payloads.append(p); });
     }
     qsizetype size() const { return payloads.size(); }
     QList<QVariantMap> payloads;

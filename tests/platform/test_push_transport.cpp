@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include <cstring>
@@ -39,7 +39,8 @@ bool spinUntil(F done, int ms = 5000)
 
 QDir descriptorFolder()
 {
-    return QDir(QStringLiteral("/proc/self/fd"), {}, QDir::NoSort, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(
+        QStringLiteral("/proc/self/fd"), {}, QDir::NoSort, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // Connections the game has let go of are closed once their sockets are deleted.
@@ -78,14 +79,16 @@ std::optional<int> awaitReport(int from, int ms = 10000)
     int value = 0;
     bool got = false;
     // spinUntil asks once more after the loop: a value already read must stay read.
-    spinUntil([&] {
-        if (got)
-            return true;
-        pollfd p{from, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 1)
-            got = ::read(from, &value, sizeof value) == sizeof value;
-        return got || (p.revents & POLLHUP);
-    }, ms);
+    spinUntil(
+        [&] {
+            if (got)
+                return true;
+            pollfd p{from, POLLIN, 0};
+            if (::poll(&p, 1, 0) == 1)
+                got = ::read(from, &value, sizeof value) == sizeof value;
+            return got || (p.revents & POLLHUP);
+        },
+        ms);
     return got ? std::optional<int>(value) : std::nullopt;
 }
 
@@ -226,7 +229,8 @@ TEST(PushChannelSend, AnotherUsersListenerGetsNothing)
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(1);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener, 4) != 0)
             ::_exit(1);
         int received = -1;
         [[maybe_unused]] ssize_t n = ::write(report[1], &received, sizeof received); // listening
@@ -298,15 +302,17 @@ TEST(PushChannelPlace, TheSocketGoesOnlyWhereNoOtherUserCanWrite)
         {"data folder the group may write", false, 0775, Runtime::Private, OwnTemp::Absent, Expect::Runtime},
         {"runtime folder open to all", true, 0755, Runtime::OpenToAll, OwnTemp::Absent, Expect::SomePrivateFolder},
         {"runtime path too long", true, 0755, Runtime::TooLong, OwnTemp::Absent, Expect::OwnTemp},
-        {"own temporary folder laid open by someone", true, 0755, Runtime::TooLong, OwnTemp::OpenToAll, Expect::Nowhere},
-        {"own temporary folder made by another user", true, 0755, Runtime::TooLong, OwnTemp::AnotherUsers, Expect::Nowhere},
+        {"own temporary folder laid open by someone", true, 0755, Runtime::TooLong, OwnTemp::OpenToAll,
+            Expect::Nowhere},
+        {"own temporary folder made by another user", true, 0755, Runtime::TooLong, OwnTemp::AnotherUsers,
+            Expect::Nowhere},
     };
     const auto mkdir = [](const QString& path, mode_t mode) {
         EXPECT_TRUE(QDir().mkpath(path));
         EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     };
     const auto isPrivate = [](const QString& folder) {
-        struct stat st{};
+        struct stat st { };
         return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && st.st_uid == ::getuid()
             && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     };
@@ -318,7 +324,8 @@ TEST(PushChannelPlace, TheSocketGoesOnlyWhereNoOtherUserCanWrite)
             continue; // only root can make a folder another user's
         QTemporaryDir base;
         const QString data = base.filePath(c.longData ? QString(96, 'd') : QStringLiteral("data"));
-        const QString runtime = base.filePath(c.runtime == Runtime::TooLong ? QString(110, 'r') : QStringLiteral("run"));
+        const QString runtime
+            = base.filePath(c.runtime == Runtime::TooLong ? QString(110, 'r') : QStringLiteral("run"));
         const QString temp = base.filePath("tmp");
         const QString ownTemp = QDir(temp).filePath(QStringLiteral("mirrel-%1").arg(::getuid()));
         mkdir(data, c.dataMode);
@@ -337,22 +344,14 @@ TEST(PushChannelPlace, TheSocketGoesOnlyWhereNoOtherUserCanWrite)
         const QString path = PushChannel::defaultSocketPath();
         const QString folder = QFileInfo(path).path();
         switch (c.expect) {
-        case Expect::Data:
-            EXPECT_EQ(folder, data) << c.name;
-            break;
-        case Expect::Runtime:
-            EXPECT_EQ(folder, runtime) << c.name;
-            break;
-        case Expect::OwnTemp:
-            EXPECT_EQ(folder, ownTemp) << c.name;
-            break;
+        case Expect::Data: EXPECT_EQ(folder, data) << c.name; break;
+        case Expect::Runtime: EXPECT_EQ(folder, runtime) << c.name; break;
+        case Expect::OwnTemp: EXPECT_EQ(folder, ownTemp) << c.name; break;
         case Expect::SomePrivateFolder:
             EXPECT_FALSE(path.isEmpty()) << c.name;
             EXPECT_NE(folder, runtime) << c.name;
             break;
-        case Expect::Nowhere:
-            EXPECT_EQ(path, QString()) << c.name;
-            break;
+        case Expect::Nowhere: EXPECT_EQ(path, QString()) << c.name; break;
         }
         if (!path.isEmpty()) {
             EXPECT_TRUE(isPrivate(folder)) << c.name << ": " << folder.toStdString();

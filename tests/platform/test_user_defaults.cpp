@@ -16,7 +16,7 @@ class NoContext : public ObjectContext {
 public:
     QList<ManagedObjectPtr> fetch(const FetchRequest&, ContextError*) override { return {}; }
     ManagedObjectPtr insertObject(const QString&) override { return nullptr; }
-    void deleteObject(const ManagedObjectPtr&) override {}
+    void deleteObject(const ManagedObjectPtr&) override { }
     bool save(ContextError*) override { return true; }
     bool hasChanges() const override { return false; }
 };
@@ -44,8 +44,9 @@ TEST(UserDefaultsTest, AnUnreadableSettingsFileReadsAsTheFirstLaunchAndIsKept)
 {
     QStringList logged;
     platform::setLogSink([&](const QString& line) { logged.append(line); });
-    const QList<QByteArray> broken{QByteArray("[General\ngaldrent.Mirrel.UserCheck=true\ngaldrent.Mirrel.UserName=Ana\n"),
-                                   QByteArray("\xff\xfe\x00\x01garbage\x02", 12)};
+    const QList<QByteArray> broken{
+        QByteArray("[General\ngaldrent.Mirrel.UserCheck=true\ngaldrent.Mirrel.UserName=Ana\n"),
+        QByteArray("\xff\xfe\x00\x01garbage\x02", 12)};
     for (const QByteArray& bytes : broken) {
         logged.clear();
         QTemporaryDir dir;
@@ -103,8 +104,9 @@ TEST(UserDefaultsTest, ALockFileNobodyHoldsDoesNotStallTheNextFlush)
         {"empty, left by a game killed mid-flush", [](const QByteArray&) { return QByteArray(); }},
         {"naming this live process", [](const QByteArray& live) { return live; }},
         {"naming a process on another machine",
-         [](const QByteArray& live) { return live.split('\n').mid(0, 2).join('\n') + "\nelsewhere\n0123\n4567\n"; }},
-        {"naming a process that ended", [](const QByteArray& live) { return "999999999\n" + live.split('\n').mid(1).join('\n'); }},
+            [](const QByteArray& live) { return live.split('\n').mid(0, 2).join('\n') + "\nelsewhere\n0123\n4567\n"; }},
+        {"naming a process that ended",
+            [](const QByteArray& live) { return "999999999\n" + live.split('\n').mid(1).join('\n'); }},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

@@ -9,11 +9,17 @@ namespace {
 
 class RecordingScreen : public ViewController {
 public:
-    RecordingScreen(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
+    RecordingScreen(QString name, QStringList* log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
+
 protected:
     void viewDidLoad() override { m_log->append(m_name + ":load"); }
     void viewWillAppear(bool) override { m_log->append(m_name + ":will"); }
     void viewDidAppear(bool) override { m_log->append(m_name + ":did"); }
+
 private:
     QString m_name;
     QStringList* m_log;
@@ -37,8 +43,9 @@ TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
 
     game->dismissViewControllerAnimated(true);
     EXPECT_EQ(window.topViewController(), root);
-    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will", "menu:did", "game:load", "game:will", "game:did",
-                                "menu:will", "menu:did"}));
+    EXPECT_EQ(log,
+        (QStringList{
+            "menu:load", "menu:will", "menu:did", "game:load", "game:will", "game:did", "menu:will", "menu:did"}));
 }
 
 } // namespace

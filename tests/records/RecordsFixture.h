@@ -13,11 +13,17 @@
 // A context that counts the saves asked of the real one underneath.
 class CountingContext : public ObjectContext {
 public:
-    explicit CountingContext(std::shared_ptr<ObjectContext> inner) : m_inner(std::move(inner)) {}
+    explicit CountingContext(std::shared_ptr<ObjectContext> inner)
+        : m_inner(std::move(inner))
+    {
+    }
     QList<ManagedObjectPtr> fetch(const FetchRequest& r, ContextError* e) override { return m_inner->fetch(r, e); }
     ManagedObjectPtr insertObject(const QString& entity) override { return m_inner->insertObject(entity); }
     void deleteObject(const ManagedObjectPtr& o) override { m_inner->deleteObject(o); }
-    qsizetype deleteAllBeyond(const FetchRequest& r, ContextError* e) override { return m_inner->deleteAllBeyond(r, e); }
+    qsizetype deleteAllBeyond(const FetchRequest& r, ContextError* e) override
+    {
+        return m_inner->deleteAllBeyond(r, e);
+    }
     bool save(ContextError* e) override
     {
         ++saves;
@@ -56,9 +62,8 @@ protected:
 
     KVCoreDataManager::Environment environment()
     {
-        return {[](const char* text) { return QString::fromUtf8(text); },
-                [this] { return clock = clock.addSecs(60); },
-                [this](const QString& line) { logged.append(line); }};
+        return {[](const char* text) { return QString::fromUtf8(text); }, [this] { return clock = clock.addSecs(60); },
+            [this](const QString& line) { logged.append(line); }};
     }
 
     // A records store as the game makes it, with saves counted.

@@ -1,18 +1,18 @@
 #include "platform/Device.h"
 #include "platform/ElidedLabel.h"
 #include "platform/ViewController.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "support/InstantAnimations.h"
 #include "views/CellRanking.h"
 #include "views/KVHeaderView.h"
 #include "views/KVTableRankingDelegate.h"
 #include "views/KVTableRankingView.h"
-#include "rules/records/KVCoreDataManager.h"
-#include "support/InstantAnimations.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -87,7 +87,8 @@ TEST_F(RankingTable, EmptyListHasOneSectionWithNoRowsUnderItsHeader)
 
 TEST_F(RankingTable, RowsShowPositionNameDateAndScore)
 {
-    store().setArrayRecordes({record("Ana", 1500), record("", 900, QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC))});
+    store().setArrayRecordes(
+        {record("Ana", 1500), record("", 900, QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC))});
     auto table = showTable();
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
     CellRanking* first = cell(*table, 0);
@@ -104,14 +105,15 @@ TEST_F(RankingTable, RowsShowPositionNameDateAndScore)
     EXPECT_EQ(second->labelName()->text(), "");
     EXPECT_EQ(second->labelScore()->text(), "900");
     EXPECT_EQ(second->labelDate()->text(),
-              QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC).toLocalTime().toString("MM/dd/yyyy"));
+        QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC).toLocalTime().toString("MM/dd/yyyy"));
 }
 
 // The process's time zone for one scope; the one before comes back after.
 class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* zone)
-        : m_had(qEnvironmentVariableIsSet("TZ")), m_previous(qgetenv("TZ"))
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -234,7 +236,7 @@ TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
         int font;
     };
     for (const Case& c : {Case{Idiom::Phone, 320, {320, 40}, {15, 16, 290, 20}, 16},
-                          Case{Idiom::Tablet, 768, {768, 80}, {30, 32, 708, 40}, 26}}) {
+             Case{Idiom::Tablet, 768, {768, 80}, {30, 32, 708, 40}, 26}}) {
         Device::setIdiom(c.idiom);
         std::unique_ptr<KVHeaderView> header(KVHeaderView::newHeaderViewWithTitle_tableWidth("Top 100", c.width));
         EXPECT_EQ(header->geometry(), QRect(QPoint(0, 0), c.header));

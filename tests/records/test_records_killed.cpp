@@ -36,7 +36,8 @@ TEST(RecordsKilledChild, DISABLED_SavesUntilKilled)
     ContextError error;
     auto context = openStore(QDir(folder).filePath("dbDownloads.sqlite"), &error);
     ASSERT_TRUE(context) << error.description.toStdString();
-    KVCoreDataManager store(context, std::make_shared<platform::IniUserDefaults>(QDir(folder).filePath("UserDefaults.ini")));
+    KVCoreDataManager store(
+        context, std::make_shared<platform::IniUserDefaults>(QDir(folder).filePath("UserDefaults.ini")));
     for (int score = first;; ++score) {
         store.atualizarDefaultName(QStringLiteral("player %1").arg(score));
         store.newClassicoWithScore(score);
@@ -62,14 +63,14 @@ TEST(RecordsKilled, AKilledProcessLosesNoSavedRecordAndLeavesAStoreThatOpens)
         env.insert("MIRREL_KILL_TEST_FIRST", QString::number(next));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=RecordsKilledChild.DISABLED_SavesUntilKilled", "--gtest_also_run_disabled_tests"});
+            {"--gtest_filter=RecordsKilledChild.DISABLED_SavesUntilKilled", "--gtest_also_run_disabled_tests"});
         ASSERT_TRUE(child.waitForStarted());
         const int wanted = 3 + round * 5;
         int reported = 0;
         QByteArray pending;
         while (reported < wanted) {
-            ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saving process stopped: "
-                                                       << child.readAllStandardError().toStdString();
+            ASSERT_TRUE(child.waitForReadyRead(20000))
+                << "the saving process stopped: " << child.readAllStandardError().toStdString();
             pending += child.readAllStandardOutput();
             qsizetype end;
             while ((end = pending.indexOf('\n')) >= 0) {

@@ -91,7 +91,7 @@ void runChild(const char* childTest, const QString& folder, const QString& expec
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=RecordsStackChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
+        {QStringLiteral("--gtest_filter=RecordsStackChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -155,7 +155,8 @@ TEST(RecordsStack, AStoreThatCannotBeOpenedNowIsLeftForTheNextLaunch)
         QTemporaryDir folder;
         const QString storePath = QDir(folder.path()).filePath("dbDownloads.sqlite");
         if (c.records > 0) {
-            auto coordinator = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
+            auto coordinator
+                = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
             ContextError error;
             ASSERT_TRUE(coordinator->addSqliteStore(storePath, &error)) << error.description.toStdString();
             platform::ManagedObjectContext writer;

@@ -162,8 +162,8 @@ QList<StoredRecord> overgrown(int count)
 // score first, equal scores in the order they were stored, unsaved ones after them.
 QStringList bestHundred(QList<StoredRecord> records)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const StoredRecord& a, const StoredRecord& b) { return a.score > b.score; });
+    std::stable_sort(
+        records.begin(), records.end(), [](const StoredRecord& a, const StoredRecord& b) { return a.score > b.score; });
     QStringList names;
     for (qsizetype i = 0; i < std::min<qsizetype>(100, records.size()); ++i)
         names.append(records[i].name);
@@ -206,7 +206,7 @@ protected:
     }
 };
 
-class RecordsTrim : public TrimFixture, public ::testing::WithParamInterface<TrimCase> {};
+class RecordsTrim : public TrimFixture, public ::testing::WithParamInterface<TrimCase> { };
 
 TEST_P(RecordsTrim, KeepsTheBestHundredWithTiesInTheirOrder)
 {
@@ -236,21 +236,18 @@ TEST_P(RecordsTrim, KeepsTheBestHundredWithTiesInTheirOrder)
     // The next match takes its place among the kept ones as before: after every equal score.
     const int32_t next = store->arrayRecordes()[49]->cRecorde();
     const auto atLeast = std::count_if(store->arrayRecordes().cbegin(), store->arrayRecordes().cend(),
-                                       [&](const ClassicoPtr& r) { return r->cRecorde() >= next; });
+        [&](const ClassicoPtr& r) { return r->cRecorde() >= next; });
     store->newClassicoWithScore(next);
     EXPECT_TRUE(store->currentRecorde());
     EXPECT_EQ(store->currentIndex(), atLeast);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RecordsTrim,
+INSTANTIATE_TEST_SUITE_P(Records, RecordsTrim,
     ::testing::Values(TrimCase{"ties", 150, 0},
-                      // 988 is the score shared across the 100th place.
-                      TrimCase{"unsavedTiesAtTheHundredth", 150, 988},
-                      TrimCase{"unsavedBest", 150, 5000},
-                      TrimCase{"unsavedTiesJustPastAHundred", 101, 988},
-                      TrimCase{"unsavedLowestPastAHundred", 100, 1},
-                      TrimCase{"thousand", 1000, 0}),
+        // 988 is the score shared across the 100th place.
+        TrimCase{"unsavedTiesAtTheHundredth", 150, 988}, TrimCase{"unsavedBest", 150, 5000},
+        TrimCase{"unsavedTiesJustPastAHundred", 101, 988}, TrimCase{"unsavedLowestPastAHundred", 100, 1},
+        TrimCase{"thousand", 1000, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever is pending in the context, the first 100 of a limited fetch and of a trim
@@ -266,27 +263,27 @@ TEST_F(ContextTrim, FrontOfTheOrderWithChangesPending)
     const QList<std::pair<const char*, Change>> situations{
         {"nothing pending", [](ObjectContext&, const QList<ManagedObjectPtr>&) {}},
         {"deletes in the front",
-         [](ObjectContext& context, const QList<ManagedObjectPtr>& stored) {
-             for (int i : {0, 50, 99, 120})
-                 context.deleteObject(stored[i]);
-         }},
+            [](ObjectContext& context, const QList<ManagedObjectPtr>& stored) {
+                for (int i : {0, 50, 99, 120})
+                    context.deleteObject(stored[i]);
+            }},
         {"the last risen to the top",
-         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.back())->setCRecorde(2000); }},
+            [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.back())->setCRecorde(2000); }},
         {"the first sunk to the bottom",
-         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.front())->setCRecorde(-1); }},
+            [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored.front())->setCRecorde(-1); }},
         {"the hundredth renamed",
-         [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored[99])->setCNome("renamed"); }},
+            [&](ObjectContext&, const QList<ManagedObjectPtr>& stored) { record(stored[99])->setCNome("renamed"); }},
         {"unsaved among the ties",
-         [&](ObjectContext& context, const QList<ManagedObjectPtr>&) {
-             auto unsaved = record(context.insertObject("Classico"));
-             unsaved->setCNome("unsaved");
-             unsaved->setCRecorde(988);
-         }},
+            [&](ObjectContext& context, const QList<ManagedObjectPtr>&) {
+                auto unsaved = record(context.insertObject("Classico"));
+                unsaved->setCNome("unsaved");
+                unsaved->setCRecorde(988);
+            }},
         {"trimmed to 120 first",
-         [](ObjectContext& context, const QList<ManagedObjectPtr>&) {
-             ContextError error;
-             EXPECT_EQ(context.deleteAllBeyond({"Classico", "cRecorde", false, 120}, &error), 30);
-         }},
+            [](ObjectContext& context, const QList<ManagedObjectPtr>&) {
+                ContextError error;
+                EXPECT_EQ(context.deleteAllBeyond({"Classico", "cRecorde", false, 120}, &error), 30);
+            }},
     };
     for (const auto& [name, change] : situations) {
         SCOPED_TRACE(name);
@@ -387,7 +384,8 @@ TEST_F(Records, AFailedSaveLogsAndItsChangesGoWithTheNextSave)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refuse");
         db.setDatabaseName(storePath());
         ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE DELETE ON Classico BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        QSqlQuery(db).exec(
+            "CREATE TRIGGER refuse BEFORE DELETE ON Classico BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
         db.close();
     }
     QSqlDatabase::removeDatabase("refuse");

@@ -1,19 +1,19 @@
 #pragma once
 // A window with the main menu on it, made from the game's storyboard, with instant
 // animations, as the game shows it at start.
+#include "app/MainStoryboard.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
-#include "app/MainStoryboard.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>

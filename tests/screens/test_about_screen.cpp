@@ -70,7 +70,7 @@ TEST_F(AboutTest, OnlyWebAddressesEverReachTheDesktop)
     KVAboutViewController* about = openAbout();
     ASSERT_NE(about, nullptr);
     const char* refused[] = {"", "not an address", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c",
-                             "ftp://example.com/", "http://", "https:///nohost", "sms:123"};
+        "ftp://example.com/", "http://", "https:///nohost", "sms:123"};
     for (const char* address : refused)
         about->tentarAbrirUrl(QString::fromUtf8(address));
     EXPECT_TRUE(urls.opened.isEmpty());

@@ -1,12 +1,12 @@
 #include "ScreensFixture.h"
 
 #include "app/AppDelegate.h"
-#include "screens/KVGameViewController.h"
-#include "views/KVPegaVaretasView.h"
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
+#include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
+#include "views/KVPegaVaretasView.h"
 
 #include <QMessageBox>
 #include <QPushButton>

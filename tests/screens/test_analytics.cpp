@@ -1,9 +1,5 @@
 #include "ScreensFixture.h"
 
-#include "services/KVGameKitManager.h"
-#include "services/KVInterstitialManager.h"
-#include "services/KVSoundManager.h"
-#include "screens/KVGameViewController.h"
 #include "platform/AdNetwork.h"
 #include "platform/GameCenter.h"
 #include "platform/ServiceCalls.h"
@@ -11,9 +7,13 @@
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVInterstitialManager.h"
+#include "services/KVSoundManager.h"
 
 #include <QPushButton>
 
@@ -25,7 +25,10 @@ int clicksSince(int before)
     return (now - before + KVSoundManager::kPlayersPerPool) % KVSoundManager::kPlayersPerPool;
 }
 
-int menuClicks() { return KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu); }
+int menuClicks()
+{
+    return KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
+}
 
 void pump()
 {
@@ -45,7 +48,10 @@ TEST_F(ScreensTest, MainMenuSendsItsScreenOnEveryAppearanceAndOneEventPerButton)
 {
     auto* menu = qobject_cast<KVMainViewController*>(startGame());
     EXPECT_EQ(analyticsHits(), QStringList{"screen Main Screen"});
-    const struct { QPushButton* button; const char* event; } buttons[] = {
+    const struct {
+        QPushButton* button;
+        const char* event;
+    } buttons[] = {
         {menu->btnRanking(), "event Main Menu/Ranking/"},
         {menu->btnAbout(), "event Main Menu/About/"},
         {menu->btnPlay(), "event Main Menu/Play/"},
@@ -107,10 +113,10 @@ TEST_F(ScreensTest, AboutScreenSendsOneEventPerTouchAndTheStoreSheetOnceItIsUp)
     about->btnAboutKelvor()->click();
     about->btnAboutOstravela()->click();
     EXPECT_EQ(top(), about);
-    EXPECT_EQ(analyticsHits(), (QStringList{"event About Menu/Rate/", "event About Menu/More Apps/",
-                                            "screen More Apps Screen", "event About Menu/More Apps/",
-                                            "screen More Apps Screen", "event About Menu/About Kelvor/",
-                                            "event About Menu/About Ostravela/"}));
+    EXPECT_EQ(analyticsHits(),
+        (QStringList{"event About Menu/Rate/", "event About Menu/More Apps/", "screen More Apps Screen",
+            "event About Menu/More Apps/", "screen More Apps Screen", "event About Menu/About Kelvor/",
+            "event About Menu/About Ostravela/"}));
     EXPECT_EQ(urls.opened.size(), 2);
 
     resetAnalytics();
@@ -133,8 +139,8 @@ TEST_F(ScreensTest, AboutAndRankingSendTheirScreenEachTimeTheyAreAboutToAppear)
         over->dismissViewControllerAnimated(false);
         pump();
         const QString name = QString::fromLatin1(id) == QLatin1String("KVAboutViewController")
-                                 ? QStringLiteral("screen About Screen")
-                                 : QStringLiteral("screen Ranking Screen");
+            ? QStringLiteral("screen About Screen")
+            : QStringLiteral("screen Ranking Screen");
         EXPECT_EQ(analyticsHits(), (QStringList{name, name}));
     }
 }
@@ -172,7 +178,10 @@ TEST_F(ScreensTest, PauseSendsOneEventPerChoiceLabelledByHowTheMatchWasResumed)
     } choices[] = {
         {"icon", [](KVPauseViewController* p) { p->resumeButton()->click(); }, "event Pause Menu/Pause/Icon"},
         {"background, many fingers",
-         [](KVPauseViewController* p) { p->touchesBegan_withEvent({p, p, p}); }, "event Pause Menu/Pause/Background"},
+            [](KVPauseViewController* p) {
+                p->touchesBegan_withEvent({p, p, p});
+            },
+            "event Pause Menu/Pause/Background"},
         {"restart", [](KVPauseViewController* p) { p->restartButton()->click(); }, "event Pause Menu/Restart/"},
         {"menu", [](KVPauseViewController* p) { p->menuButton()->click(); }, "event Pause Menu/Menu/"},
     };

@@ -1,8 +1,8 @@
 #include "ScreensFixture.h"
 
-#include "services/KVBannerView.h"
 #include "platform/AdNetwork.h"
 #include "platform/Config.h"
+#include "services/KVBannerView.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST_F(ScreensTest, EveryScreenRequestsItsOwnBannerOnEachAppearance)
             ASSERT_NE(menuBanner, nullptr);
             const int menuRequests = menuBanner->requestCount();
             EXPECT_EQ(menuBanner->adUnitID(),
-                      platform::configValue("ads", idiom == Idiom::Phone ? "KVMainViewController.phone"
-                                                                         : "KVMainViewController.tablet"));
+                platform::configValue(
+                    "ads", idiom == Idiom::Phone ? "KVMainViewController.phone" : "KVMainViewController.tablet"));
 
             ViewController* screen = mainStoryboard().instantiateViewControllerWithIdentifier(id);
             menu->presentViewController(screen, true);

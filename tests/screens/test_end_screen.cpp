@@ -1,20 +1,20 @@
 #include "ScreensFixture.h"
 
+#include "platform/AdNetwork.h"
+#include "platform/IniUserDefaults.h"
+#include "platform/Localized.h"
+#include "rules/records/KVCoreDataManager.h"
+#include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
+#include "screens/KVMainViewController.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVInterstitialManager.h"
 #include "services/KVSoundManager.h"
-#include "screens/KVGameViewController.h"
-#include "platform/AdNetwork.h"
-#include "platform/IniUserDefaults.h"
-#include "platform/Localized.h"
+#include "support/FreshGameState.h"
 #include "views/CellRanking.h"
 #include "views/KVTableRankingView.h"
-#include "rules/records/KVCoreDataManager.h"
-#include "screens/KVEndViewController.h"
-#include "screens/KVMainViewController.h"
 #include "views/KVTextFieldRound.h"
-#include "support/FreshGameState.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -116,7 +116,7 @@ TEST_F(EndTest, ANewRecordWithoutANameAsksForItAndReturnKeepsTheNameAsTyped)
         EXPECT_EQ(store.defaultUserName(), QStringLiteral("Bia"));
         EXPECT_EQ(shownNameOfTheNewRow(), QStringLiteral("Bia"));
         EXPECT_EQ(platform::IniUserDefaults::standardUserDefaults()->valueForKey(KVCoreDataManager::kUserNameKey),
-                  QStringLiteral("Bia"));
+            QStringLiteral("Bia"));
         EXPECT_FALSE(store.context()->hasChanges());
     }
 }
@@ -178,7 +178,8 @@ TEST_F(EndTest, ReportsTheScoreToGameCenterWhileThePlayerIsSignedIn)
         end->presentedViewController()->dismissViewControllerAnimated(false);
         pump();
         QList<int64_t> reported;
-        for (const platform::LeaderboardEntry& entry : platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
+        for (const platform::LeaderboardEntry& entry :
+            platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
             reported.append(entry.value);
         EXPECT_EQ(reported, c.reported);
     }
@@ -199,8 +200,8 @@ TEST_F(EndTest, ANewRecordWithAStoredNameDoesNotAskAgain)
 TEST_F(EndTest, AnyNameIsStoredUnchangedAndNeverBreaksTheLayout)
 {
     const QString names[] = {QStringLiteral("<img src=x>"), QStringLiteral("<b>bold</b> & \"quotes\""),
-                             QString(10000, QLatin1Char('M')), QStringLiteral("\U0001F600 Jo\u00e3o \u202Eevil"),
-                             QString(), QStringLiteral("  spaced  "), QStringLiteral("Robert'); DROP TABLE Classico;--")};
+        QString(10000, QLatin1Char('M')), QStringLiteral("\U0001F600 Jo\u00e3o \u202Eevil"), QString(),
+        QStringLiteral("  spaced  "), QStringLiteral("Robert'); DROP TABLE Classico;--")};
     for (const QString& name : names) {
         SCOPED_TRACE(name.left(40).toStdString());
         endAMatch(987656, kPlaceholder);

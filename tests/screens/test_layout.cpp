@@ -3,20 +3,20 @@
 // the others.
 #include "ScreensFixture.h"
 
-#include "services/KVBannerView.h"
-#include "services/KVFBLikeButton.h"
-#include "screens/KVGameViewController.h"
-#include "views/KVPegaVaretasView.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
 #include "platform/TableView.h"
-#include "views/KVTableRankingView.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVRankingViewController.h"
+#include "services/KVBannerView.h"
+#include "services/KVFBLikeButton.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVTableRankingView.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,7 +25,19 @@
 
 namespace {
 
-enum class Shown { Menu, SignIn, Game, GameStarted, Pause, EndWithName, EndWithoutName, Ranking, Leaderboard, About, StoreSheet };
+enum class Shown {
+    Menu,
+    SignIn,
+    Game,
+    GameStarted,
+    Pause,
+    EndWithName,
+    EndWithoutName,
+    Ranking,
+    Leaderboard,
+    About,
+    StoreSheet
+};
 
 const char* nameOf(Shown s)
 {
@@ -90,7 +102,9 @@ QString describe(const QWidget* w)
     const auto* l = qobject_cast<const QLabel*>(w);
     return QStringLiteral("%1 %2 \"%3\"")
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
-             b ? b->text() : l ? l->text() : QString());
+            b       ? b->text()
+                : l ? l->text()
+                    : QString());
 }
 
 class LayoutTest : public ScreensTest, public ::testing::WithParamInterface<Case> {
@@ -121,8 +135,7 @@ protected:
         window->show();
         pump();
         switch (shown) {
-        case Shown::Menu:
-            return menu;
+        case Shown::Menu: return menu;
         case Shown::SignIn: {
             auto* card = new platform::GameCenterSignInView;
             card->presentOver(menu);
@@ -215,8 +228,8 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
         if (holdsFixedControl(w)) {
             for (QWidget* inner : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 EXPECT_TRUE(w->rect().contains(inner->geometry()))
-                    << describe(w).toStdString() << " cuts what it holds: " << inner->width() << "x"
-                    << inner->height() << " in a slot of " << w->width() << "x" << w->height();
+                    << describe(w).toStdString() << " cuts what it holds: " << inner->width() << "x" << inner->height()
+                    << " in a slot of " << w->width() << "x" << w->height();
             }
         }
         // The advertisement is drawn smaller by the window's one factor, once.
@@ -248,8 +261,8 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
         if (!table->isVisibleTo(holder) || table->numberOfRowsInSection(0) == 0)
             continue;
         const QRect row = table->rectForRowAtIndexPath({0, 0}).translated(0, -table->contentOffset());
-        EXPECT_TRUE(table->viewport()->rect().contains(row)) << "first row at " << row.y() << "+" << row.height()
-                                                             << " in " << table->viewport()->height();
+        EXPECT_TRUE(table->viewport()->rect().contains(row))
+            << "first row at " << row.y() << "+" << row.height() << " in " << table->viewport()->height();
         QWidget* header = table->headerViewForSection(0);
         if (header && header->isVisible()) {
             EXPECT_FALSE(QRect(header->mapTo(table->viewport(), QPoint(0, 0)), header->size()).intersects(row))
@@ -259,16 +272,18 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
 }
 
 const Desktop kDesktops[] = {
-    {Idiom::Tablet, {768, 1024}}, {Idiom::Tablet, {768, 720}}, {Idiom::Tablet, {768, 552}},
-    {Idiom::Tablet, {640, 480}},  {Idiom::Phone, {320, 568}},  {Idiom::Phone, {320, 480}},
+    {Idiom::Tablet, {768, 1024}},
+    {Idiom::Tablet, {768, 720}},
+    {Idiom::Tablet, {768, 552}},
+    {Idiom::Tablet, {640, 480}},
+    {Idiom::Phone, {320, 568}},
+    {Idiom::Phone, {320, 480}},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, LayoutTest,
+INSTANTIATE_TEST_SUITE_P(Desktops, LayoutTest,
     ::testing::Combine(::testing::ValuesIn(kDesktops),
-                       ::testing::Values(Shown::Menu, Shown::SignIn, Shown::Game, Shown::GameStarted, Shown::Pause,
-                                         Shown::EndWithName, Shown::EndWithoutName, Shown::Ranking,
-                                         Shown::Leaderboard, Shown::About, Shown::StoreSheet)),
+        ::testing::Values(Shown::Menu, Shown::SignIn, Shown::Game, Shown::GameStarted, Shown::Pause, Shown::EndWithName,
+            Shown::EndWithoutName, Shown::Ranking, Shown::Leaderboard, Shown::About, Shown::StoreSheet)),
     [](const ::testing::TestParamInfo<Case>& info) {
         const Desktop desktop = std::get<0>(info.param);
         const Shown shown = std::get<1>(info.param);

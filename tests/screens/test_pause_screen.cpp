@@ -1,11 +1,11 @@
 #include "ScreensFixture.h"
 
-#include "services/KVBannerView.h"
-#include "services/KVSoundManager.h"
 #include "screens/KVGameViewController.h"
-#include "views/KVPegaVaretasView.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
+#include "services/KVBannerView.h"
+#include "services/KVSoundManager.h"
+#include "views/KVPegaVaretasView.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,8 +27,8 @@ int clicksSince(int before)
 void pressOn(QWidget* widget)
 {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
 }
 

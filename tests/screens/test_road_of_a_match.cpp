@@ -4,21 +4,21 @@
 #include "ScreensFixture.h"
 
 #include "../game/mouse_support.h"
-#include "services/KVGameKitManager.h"
-#include "services/KVInterstitialManager.h"
-#include "screens/KVGameViewController.h"
-#include "views/KVPegaVaretasView.h"
-#include "views/StickItem.h"
 #include "platform/AdNetwork.h"
 #include "platform/DataFolder.h"
 #include "platform/TableView.h"
-#include "views/CellRanking.h"
-#include "views/KVTableRankingView.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVInterstitialManager.h"
+#include "views/CellRanking.h"
+#include "views/KVPegaVaretasView.h"
+#include "views/KVTableRankingView.h"
 #include "views/KVTextFieldRound.h"
+#include "views/StickItem.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +63,8 @@ int storedRecordsWithScore(int32_t score)
 int reportedScores(int32_t score)
 {
     int count = 0;
-    for (const platform::LeaderboardEntry& entry : platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
+    for (const platform::LeaderboardEntry& entry :
+        platform::leaderboardEntries(KVGameKitManager::kLeaderboardIdentifier))
         count += entry.alias == kAlias && entry.value == score;
     return count;
 }
@@ -83,8 +84,8 @@ protected:
     {
         const double step = stick.length / 40.0;
         for (int i = -19; i <= 19; ++i) {
-            const QPointF p(stick.center.x + i * step * std::cos(stick.angle),
-                            stick.center.y + i * step * std::sin(stick.angle));
+            const QPointF p(
+                stick.center.x + i * step * std::cos(stick.angle), stick.center.y + i * step * std::sin(stick.angle));
             const QPoint at = field()->mapFromScene(p);
             const StickItem* hit = field()->stickAt(field()->mapToScene(at));
             if (field()->viewport()->rect().contains(at) && hit && hit->tag() == stick.tag)

@@ -1,14 +1,14 @@
 #include "ScreensFixture.h"
 
-#include "services/KVGameKitManager.h"
 #include "platform/Bundle.h"
 #include "platform/DataFolder.h"
 #include "screens/KVMainViewController.h"
+#include "services/KVGameKitManager.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {

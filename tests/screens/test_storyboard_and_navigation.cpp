@@ -1,15 +1,15 @@
 #include "ScreensFixture.h"
 
-#include "services/KVBannerView.h"
 #include "platform/GameCenter.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
+#include "services/KVBannerView.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -20,7 +20,10 @@ TEST_F(ScreensTest, StoryboardMakesEveryScreenByItsClassNameWithTheMenuFirst)
     std::unique_ptr<ViewController> first(storyboard.instantiateInitialViewController());
     EXPECT_NE(qobject_cast<KVMainViewController*>(first.get()), nullptr);
 
-    const struct { const char* id; const QMetaObject* meta; } screens[] = {
+    const struct {
+        const char* id;
+        const QMetaObject* meta;
+    } screens[] = {
         {"KVPauseViewController", &KVPauseViewController::staticMetaObject},
         {"KVRankingViewController", &KVRankingViewController::staticMetaObject},
         {"KVAboutViewController", &KVAboutViewController::staticMetaObject},

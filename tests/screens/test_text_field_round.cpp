@@ -44,7 +44,7 @@ TEST(KVTextFieldRound, AnyNameIsKeptAsTypedAndNeverWidensTheField)
     LaidOutField f;
     const int width = f.field->width();
     const QString names[] = {QStringLiteral("<img src=x>"), QString(10000, QLatin1Char('W')),
-                             QStringLiteral("Jo\u00e3o \U0001F600\U0001F3B2"), QString(), QStringLiteral("'; DROP TABLE x;--")};
+        QStringLiteral("Jo\u00e3o \U0001F600\U0001F3B2"), QString(), QStringLiteral("'; DROP TABLE x;--")};
     for (const QString& name : names) {
         f.field->setText(name);
         QApplication::processEvents();

@@ -2,8 +2,8 @@
 // What the game has sent to analytics since the last reset, one line a hit:
 // "screen Main Screen", "event Main Menu/Play/label", or with a value
 // "event Game/End Game//70".
-#include "services/KVGoogleAnalytics.h"
 #include "platform/AnalyticsClient.h"
+#include "services/KVGoogleAnalytics.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -16,9 +16,9 @@ inline QStringList analyticsHits()
             out << QStringLiteral("screen ") + hit.value(platform::AnalyticsTracker::ScreenNameField).toString();
             continue;
         }
-        QString line = QStringLiteral("event %1/%2/%3")
-                           .arg(hit.value("category").toString(), hit.value("action").toString(),
-                                hit.value("label").toString());
+        QString line
+            = QStringLiteral("event %1/%2/%3")
+                  .arg(hit.value("category").toString(), hit.value("action").toString(), hit.value("label").toString());
         if (hit.contains("value"))
             line += QStringLiteral("/%1").arg(hit.value("value").toInteger());
         out << line;

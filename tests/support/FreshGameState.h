@@ -7,15 +7,15 @@
 // the system's entropy. test_main.cpp wraps every test in one; a test that needs
 // a second "first launch" of its own may nest another.
 #include "app/AppDelegate.h"
-#include "services/KVGameKitManager.h"
-#include "services/KVInterstitialManager.h"
-#include "services/KVSoundManager.h"
-#include "screens/KVGameViewController.h"
-#include "rules/game/PegaVaretasBoard.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/GameCenter.h"
 #include "platform/IniUserDefaults.h"
+#include "rules/game/PegaVaretasBoard.h"
 #include "rules/records/KVCoreDataManager.h"
+#include "screens/KVGameViewController.h"
+#include "services/KVGameKitManager.h"
+#include "services/KVInterstitialManager.h"
+#include "services/KVSoundManager.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 // next turn of the event loop; the lengths in force before come back after.
 // A test that looks at a real length sets it (before() holds the game's own)
 // inside the guard's life.
-#include "screens/KVGameViewController.h"
 #include "platform/AdNetwork.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "screens/KVGameViewController.h"
 
 class InstantAnimations {
 public:
@@ -20,7 +20,7 @@ public:
 
     InstantAnimations()
         : m_before{ViewController::transitionMilliseconds(), KVGameViewController::fadeMilliseconds(),
-                   platform::TableView::scrollAnimationMilliseconds(), platform::adLoadDelayMilliseconds()}
+            platform::TableView::scrollAnimationMilliseconds(), platform::adLoadDelayMilliseconds()}
     {
         ViewController::setTransitionMilliseconds(0);
         KVGameViewController::setFadeMilliseconds(0);

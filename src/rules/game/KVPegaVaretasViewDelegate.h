@@ -12,8 +12,9 @@ public:
     virtual ~KVPegaVaretasViewDelegate() = default;
 
     // A stick above holds the touched one down; the touched stick stays.
-    virtual void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field, const Stick& stick,
-                                                                  float rotation, int32_t gotta, Point center) = 0;
+    virtual void pegaVaretas_missedStick_andRotation_gotta_center(
+        PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center)
+        = 0;
     // The stick has been taken off the board.
     virtual void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) = 0;
     // The board is empty; the field passes itself twice.

@@ -13,6 +13,9 @@ inline const QString ActionEndGame = QStringLiteral("End Game");
 inline const QString ActionGotMoreTime = QStringLiteral("Got More Time");
 
 // "Got More Time": the boards cleared in this match, this one included ("1x", "2x", ...).
-inline QString labelBoardsCleared(int boards) { return QStringLiteral("%1x").arg(boards); }
+inline QString labelBoardsCleared(int boards)
+{
+    return QStringLiteral("%1x").arg(boards);
+}
 
 } // namespace AnalyticsWords

@@ -62,8 +62,8 @@ void MatchRules::endMatch()
     m_gameOver = true;
     m_screen.playFim();
     atualizarCronometro();
-    m_screen.ga_trackEventWith_action_label_value(AnalyticsWords::CategoryGame, AnalyticsWords::ActionEndGame,
-                                                  QString(), m_score);
+    m_screen.ga_trackEventWith_action_label_value(
+        AnalyticsWords::CategoryGame, AnalyticsWords::ActionEndGame, QString(), m_score);
     m_screen.fadeOutField([this] {
         m_field.resetarPartidaAtual();
         m_screen.setFieldOpaque();
@@ -81,25 +81,25 @@ void MatchRules::showNotification_value_favor(Point point, int32_t value, bool f
 {
     const auto index = static_cast<size_t>(value);
     if (favor) {
-        m_screen.showFloatingLabel(point, QStringLiteral("+%1").arg(m_arrayPontos[index]),
-                                   MatchScreen::FloatingKind::Gain);
+        m_screen.showFloatingLabel(
+            point, QStringLiteral("+%1").arg(m_arrayPontos[index]), MatchScreen::FloatingKind::Gain);
     } else {
-        m_screen.showFloatingLabel(point, QStringLiteral("-%1").arg(m_arrayPenalidade[index]),
-                                   MatchScreen::FloatingKind::Loss);
+        m_screen.showFloatingLabel(
+            point, QStringLiteral("-%1").arg(m_arrayPenalidade[index]), MatchScreen::FloatingKind::Loss);
     }
 }
 
 void MatchRules::showMoreTime(Point point)
 {
-    m_screen.showFloatingLabel(point, QStringLiteral("+%1").arg(kClearedBoardSeconds),
-                               MatchScreen::FloatingKind::MoreTime);
+    m_screen.showFloatingLabel(
+        point, QStringLiteral("+%1").arg(kClearedBoardSeconds), MatchScreen::FloatingKind::MoreTime);
     m_moreTime += 1;
     m_screen.ga_trackEventWith_action_label_value(AnalyticsWords::CategoryGame, AnalyticsWords::ActionGotMoreTime,
-                                                  AnalyticsWords::labelBoardsCleared(m_moreTime), m_score);
+        AnalyticsWords::labelBoardsCleared(m_moreTime), m_score);
 }
 
-void MatchRules::pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard*, const Stick& stick,
-                                                                    float rotation, int32_t gotta, Point center)
+void MatchRules::pegaVaretas_missedStick_andRotation_gotta_center(
+    PegaVaretasBoard*, const Stick& stick, float rotation, int32_t gotta, Point center)
 {
     if (m_field.canPlay()) {
         m_screen.shakeStickWithRotation(stick, rotation);

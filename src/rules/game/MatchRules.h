@@ -30,8 +30,8 @@ public:
     void showNotification_value_favor(Point point, int32_t value, bool favor);
     void showMoreTime(Point point);
 
-    void pegaVaretas_missedStick_andRotation_gotta_center(PegaVaretasBoard* field, const Stick& stick,
-                                                          float rotation, int32_t gotta, Point center) override;
+    void pegaVaretas_missedStick_andRotation_gotta_center(
+        PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center) override;
     void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
     void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
 

@@ -37,8 +37,9 @@ public:
     virtual void playFim() = 0;
 
     virtual void ga_trackEventWith_action(const QString& category, const QString& action) = 0;
-    virtual void ga_trackEventWith_action_label_value(const QString& category, const QString& action,
-                                                      const QString& label, std::optional<qint64> value) = 0;
+    virtual void ga_trackEventWith_action_label_value(
+        const QString& category, const QString& action, const QString& label, std::optional<qint64> value)
+        = 0;
 
     virtual void newClassicoWithScore(int32_t score) = 0;
     virtual void presentViewControllerWithIdentifier(const QString& identifier) = 0;

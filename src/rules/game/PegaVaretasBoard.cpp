@@ -256,7 +256,7 @@ PegaVaretasBoard::Ends PegaVaretasBoard::endsOf(float r, float rotation, Point c
     const Point left = getPointLeft_andCenter_andRaio(rotation, center, r);
     const Point right = getPointRight_andCenter_andRaio(rotation, center, r);
     return {static_cast<float>(left.x), static_cast<float>(left.y), static_cast<float>(right.x),
-            static_cast<float>(right.y)};
+        static_cast<float>(right.y)};
 }
 
 bool PegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
@@ -271,8 +271,7 @@ bool PegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
 
     if (!isConcorrentesWithA1_andA2(a1, a2))
         return false;
-    return within(s1.lx, s1.rx, X) && within(s1.ly, s1.ry, Y) && within(s2.lx, s2.rx, X)
-        && within(s2.ly, s2.ry, Y);
+    return within(s1.lx, s1.rx, X) && within(s1.ly, s1.ry, Y) && within(s2.lx, s2.rx, X) && within(s2.ly, s2.ry, Y);
 }
 
 bool PegaVaretasBoard::followsTheSteps(float f1, float f2)
@@ -331,8 +330,8 @@ void PegaVaretasBoard::btnTouched(int32_t tag)
     if (!held) {
         if (m_side)
             m_side->stickRemoved(touched.tag);
-        m_arrayBotoes.erase(std::find_if(m_arrayBotoes.begin(), m_arrayBotoes.end(),
-                                         [&](const Stick& s) { return s.tag == touched.tag; }));
+        m_arrayBotoes.erase(std::find_if(
+            m_arrayBotoes.begin(), m_arrayBotoes.end(), [&](const Stick& s) { return s.tag == touched.tag; }));
         const int32_t colour = m_arrayPontuacao[index];
         if (m_delegate)
             m_delegate->pegaVaretas_gotta_center(this, colour, touched.center);

@@ -36,8 +36,8 @@ public:
     static constexpr int32_t kSticks = 71;
 
     using RandomSource = std::function<uint32_t()>;
-    using FrameSource = std::function<Rect()>;  // the field's frame, only its size is read
-    using IdiomSource = std::function<bool()>;    // true on a phone
+    using FrameSource = std::function<Rect()>; // the field's frame, only its size is read
+    using IdiomSource = std::function<bool()>; // true on a phone
 
     PegaVaretasBoard();
 

@@ -15,7 +15,7 @@ struct Stick {
     Point center;
     float length = 0;
     float thickness = 0;
-    float rotation = 0;  // the fraction k / 100
-    float angle = 0;     // radians, as the stick is turned on screen
+    float rotation = 0; // the fraction k / 100
+    float angle = 0;    // radians, as the stick is turned on screen
     int32_t colour = 0;
 };

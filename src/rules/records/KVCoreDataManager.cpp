@@ -10,9 +10,11 @@ FetchRequest bestFirst(int limit)
 }
 } // namespace
 
-KVCoreDataManager::KVCoreDataManager(std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults,
-                                     Environment environment)
-    : m_context(std::move(context)), m_defaults(std::move(defaults)), m_env(std::move(environment))
+KVCoreDataManager::KVCoreDataManager(
+    std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults, Environment environment)
+    : m_context(std::move(context))
+    , m_defaults(std::move(defaults))
+    , m_env(std::move(environment))
 {
     if (!m_env.localized)
         m_env.localized = [](const char* text) { return QString::fromUtf8(text); };
@@ -90,10 +92,9 @@ void KVCoreDataManager::newClassicoWithScore(int32_t score)
     if (!m_currentClassico) {
         // Without a store the match still ends with its record; it just is not kept.
         log(QStringLiteral("No record could be stored for the score %1").arg(score));
-        static const EntityPtr detached = std::make_shared<const EntityDescription>(
-            kEntity, QList<AttributeDescription>{{QStringLiteral("cNome"), AttributeType::String},
-                                                 {QStringLiteral("cRecorde"), AttributeType::Int32},
-                                                 {QStringLiteral("cData"), AttributeType::Date}});
+        static const EntityPtr detached = std::make_shared<const EntityDescription>(kEntity,
+            QList<AttributeDescription>{{QStringLiteral("cNome"), AttributeType::String},
+                {QStringLiteral("cRecorde"), AttributeType::Int32}, {QStringLiteral("cData"), AttributeType::Date}});
         m_currentClassico = std::make_shared<Classico>(detached);
     }
     m_currentClassico->setCNome(m_defaultUserName);

@@ -29,8 +29,8 @@ public:
 
     // Sets the store up on the context and the settings: reads the player's
     // name, or on the first launch stores the localized placeholder.
-    KVCoreDataManager(std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults,
-                      Environment environment = {});
+    KVCoreDataManager(
+        std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults, Environment environment = {});
 
     // The game's one store, on the application's context and standard settings.
     static KVCoreDataManager& shared();

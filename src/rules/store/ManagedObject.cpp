@@ -1,6 +1,7 @@
 #include "rules/store/ManagedObject.h"
 
-ManagedObject::ManagedObject(EntityPtr entity) : m_entity(std::move(entity))
+ManagedObject::ManagedObject(EntityPtr entity)
+    : m_entity(std::move(entity))
 {
     m_values.resize(m_entity->attributes().size());
 }

@@ -6,14 +6,16 @@
 #include <QRegularExpression>
 
 EntityDescription::EntityDescription(QString name, QList<AttributeDescription> attributes)
-    : m_name(std::move(name)), m_attributes(std::move(attributes))
+    : m_name(std::move(name))
+    , m_attributes(std::move(attributes))
 {
     for (int i = 0; i < m_attributes.size(); ++i)
         m_index.insert(m_attributes[i].name, i);
 }
 
 ObjectModel::ObjectModel(int version, QList<EntityPtr> entities)
-    : m_version(version), m_entities(std::move(entities))
+    : m_version(version)
+    , m_entities(std::move(entities))
 {
 }
 
@@ -41,7 +43,7 @@ namespace {
 bool parseType(const QString& text, AttributeType* type)
 {
     for (AttributeType t : {AttributeType::String, AttributeType::Int32, AttributeType::Int64, AttributeType::Double,
-                            AttributeType::Boolean, AttributeType::Date}) {
+             AttributeType::Boolean, AttributeType::Date}) {
         if (ObjectModel::typeName(t) == text) {
             *type = t;
             return true;
