@@ -21,6 +21,7 @@ Q_LOGGING_CATEGORY(lcSocial, "mirrel.social")
 Q_LOGGING_CATEGORY(lcRating, "mirrel.rating")
 
 namespace {
+
 QMutex sinkMutex;
 std::function<void(const QString&)>& sink()
 {
@@ -28,24 +29,43 @@ std::function<void(const QString&)>& sink()
     return s;
 }
 
-void write(const QString& prefix, const QString& line)
+constexpr char kAreaPrefix[] = "mirrel.";
+
+QtMessageHandler qtHandler = nullptr;
+
+// Lines of the game's own areas take the game's short form; every other message
+// goes on to the handler that was there before.
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    QMutexLocker lock(&sinkMutex);
-    if (sink()) {
-        sink()(line);
+    const char* category = context.category;
+    if (!category || qstrncmp(category, kAreaPrefix, sizeof kAreaPrefix - 1) != 0) {
+        if (qtHandler)
+            qtHandler(type, context, message);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", prefix.toUtf8().constData(), line.toUtf8().constData());
+    QMutexLocker lock(&sinkMutex);
+    if (sink()) {
+        sink()(message);
+        return;
+    }
+    // "mirrel.store" prints as "[store]".
+    std::fprintf(stderr, "%s [%s]: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
+        category + sizeof kAreaPrefix - 1, message.toUtf8().constData());
 }
+
+// Set before main() runs, so even the first line of a run has the game's form.
+void installHandler()
+{
+    qtHandler = qInstallMessageHandler(handleMessage);
+}
+Q_CONSTRUCTOR_FUNCTION(installHandler)
+
 } // namespace
 
 void log(const QLoggingCategory& area, const QString& line)
 {
-    if (!area.isInfoEnabled())
-        return;
-    // "mirrel.store" prints as "[store]".
-    const QString name = QString::fromLatin1(area.categoryName()).section(QLatin1Char('.'), 1);
-    write(QStringLiteral("%1 [%2]").arg(QCoreApplication::applicationName(), name), line);
+    if (area.isInfoEnabled())
+        QMessageLogger().info(area, "%s", qUtf8Printable(line));
 }
 
 void setLogSink(std::function<void(const QString&)> s)

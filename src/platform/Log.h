@@ -24,8 +24,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcGameCenter) // mirrel.gamecenter: players and leade
 Q_DECLARE_LOGGING_CATEGORY(lcSocial)     // mirrel.social: the social network
 Q_DECLARE_LOGGING_CATEGORY(lcRating)     // mirrel.rating: the rating prompt
 
-// Logs `line` for an area unless that area is switched off. On stderr the line
-// reads "<application name> [area]: line"; a test sink gets the line alone.
+// Logs `line` for an area unless that area is switched off. It goes out through
+// Qt's message handler, which the game sets once: on stderr a line of the game's
+// areas reads "<application name> [area]: line" (qCWarning(lcStore) and the like
+// read the same); a test sink gets the line alone. Qt's own messages keep Qt's form.
 void log(const QLoggingCategory& area, const QString& line);
 
 // Tests capture what the game logs; an empty sink restores the default (stderr).

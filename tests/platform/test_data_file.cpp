@@ -2,13 +2,17 @@
 #include "platform/Log.h"
 #include "support/ScopedDataFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +175,73 @@ TEST(Log, AnAreaSwitchedOffLogsNothing)
     platform::log(platform::lcStore(), "Store line");
     QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(log.lines(), QStringList{"Store line"});
+}
+
+// What the program writes to stderr while one of these lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Everything written so far; the capture ends.
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+Q_LOGGING_CATEGORY(lcElsewhere, "elsewhere.area")
+
+// On stderr a line of the game's names the game and its area, whether it came
+// through log() or straight through Qt's logging; an area switched off writes
+// nothing, and messages of other categories never take the game's form.
+TEST(Log, StderrLinesNameTheGameAndTheArea)
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Mirrel"));
+    StderrCapture err;
+    platform::log(platform::lcStore(), QStringLiteral("Saved 3 records, 100%% sure"));
+    qCWarning(platform::lcPush).noquote() << "No socket";
+    QLoggingCategory::setFilterRules(QStringLiteral("mirrel.audio=false"));
+    platform::log(platform::lcAudio(), QStringLiteral("Not shown"));
+    QLoggingCategory::setFilterRules(QString());
+    qCWarning(lcElsewhere) << "Some other library";
+    platform::log(platform::lcCrash(), QString::fromUtf8("Zo\u00eb \u2014 d\u00e9j\u00e0"));
+    const QStringList lines = err.text().split(QLatin1Char('\n'));
+    QCoreApplication::setApplicationName(name);
+
+    QStringList ours;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("Mirrel")))
+            ours << line;
+    EXPECT_EQ(ours,
+        QStringList({"Mirrel [store]: Saved 3 records, 100%% sure", "Mirrel [push]: No socket",
+            QString::fromUtf8("Mirrel [crash]: Zo\u00eb \u2014 d\u00e9j\u00e0")}));
 }
 
 } // namespace
