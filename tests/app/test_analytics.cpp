@@ -1,8 +1,8 @@
-#include "AnalyticsHits.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Application.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
+#include "support/AnalyticsHits.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QDir>

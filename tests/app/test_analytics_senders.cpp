@@ -1,5 +1,4 @@
 #include "AddressCatcher.h"
-#include "AnalyticsHits.h"
 #include "platform/AdNetwork.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
@@ -8,6 +7,8 @@
 #include "services/KVInterstitialManager.h"
 #include "services/KVSoundButton.h"
 #include "services/KVSoundManager.h"
+#include "support/AnalyticsHits.h"
+#include "support/InstantAnimations.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,6 @@ class AnalyticsSenders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewController::setTransitionMilliseconds(0);
-        platform::setAdLoadDelayMilliseconds(0);
         AnalyticsClient::sharedInstance().resetForTesting();
         KVGoogleAnalytics::ga_inicializeWithTrackingId("UA-00000000-1");
         window.resize(768, 1024);
@@ -45,6 +44,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    const InstantAnimations instant;
     ScopedDataFolder folder;
     AddressCatcher catcher;
     Window window;

@@ -1,13 +1,18 @@
 #pragma once
-// What the game has sent to analytics since the last reset, one line a hit:
-// "screen Main Screen", "event Main Menu/Play/label", or with a value
-// "event Game/End Game//70".
+// What the game hands to analytics, read two ways: the hits still queued, in
+// short lines, and the hits that went out, as written to the hits file.
 #include "platform/AnalyticsClient.h"
 #include "services/KVGoogleAnalytics.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QStringList>
 
+// What the game has queued since the last reset, one line a hit:
+// "screen Main Screen", "event Main Menu/Play/label", or with a value
+// "event Game/End Game//70".
 inline QStringList analyticsHits()
 {
     QStringList out;
@@ -31,4 +36,18 @@ inline void resetAnalytics()
 {
     platform::AnalyticsClient::sharedInstance().resetForTesting();
     KVGoogleAnalytics::ga_inicializeWithTrackingId(QStringLiteral("tests"));
+}
+
+// What went out: the queue is dispatched now and the hits file read back.
+inline QList<QJsonObject> dispatchedHits()
+{
+    platform::AnalyticsClient::sharedInstance().dispatch();
+    QList<QJsonObject> hits;
+    QFile file(platform::AnalyticsClient::hitsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return hits;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            hits.append(QJsonDocument::fromJson(line).object());
+    return hits;
 }
