@@ -19,7 +19,6 @@
 #include "views/StickItem.h"
 #include "views/Style.h"
 #include "views/TextHalo.h"
-#include "views/ViewAdditions.h"
 
 #include <QIcon>
 #include <QParallelAnimationGroup>

@@ -2,8 +2,14 @@
 
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
+#include "views/StickItem.h"
 
 #include <QAbstractButton>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsObject>
+#include <QPropertyAnimation>
+#include <QWidget>
+#include <QtMath>
 
 namespace KVAdditions {
 
@@ -26,6 +32,54 @@ void presentViewControllerWithIdentifier_completion(
 void setNormalTitle(QAbstractButton* button, const QString& title)
 {
     button->setText(title);
+}
+
+namespace {
+constexpr double kWobbleRadians = 0.04908738521234052; // pi / 64
+constexpr int kPassMs = 50;
+constexpr int kPasses = 3;
+} // namespace
+
+void shakeStickWithRotation(QGraphicsObject* view, float)
+{
+    if (!view)
+        return;
+    auto* stick = qgraphicsitem_cast<StickItem*>(view);
+    // A stick turns only as it is drawn: its own angle, which touches and the
+    // crossing rule go by, stays as dealt. Any other item turns outright.
+    QByteArray property = "rotation";
+    qreal shown = view->rotation();
+    if (stick) {
+        // A new wobble takes the place of one still running and starts afresh.
+        if (QAbstractAnimation* running = stick->wobble()) {
+            running->stop();
+            delete running;
+        }
+        property = "shownTurn";
+        shown = 0;
+    }
+    const qreal turned = shown + qRadiansToDegrees(kWobbleRadians);
+
+    auto* animation = new QPropertyAnimation(view, property, view);
+    animation->setDuration(kPassMs * 2 * kPasses);
+    animation->setStartValue(shown);
+    for (int step = 1; step < 2 * kPasses; ++step)
+        animation->setKeyValueAt(double(step) / (2 * kPasses), step % 2 ? turned : shown);
+    animation->setEndValue(shown);
+    if (stick)
+        stick->setWobble(animation);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void addShaddow(QWidget* view)
+{
+    if (!view)
+        return;
+    auto* shadow = new QGraphicsDropShadowEffect(view);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.4f));
+    shadow->setOffset(4, 4);
+    shadow->setBlurRadius(3);
+    view->setGraphicsEffect(shadow);
 }
 
 } // namespace KVAdditions

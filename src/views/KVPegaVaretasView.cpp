@@ -49,7 +49,7 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     fitSceneToView();
 
     m_sticks.reserve(PegaVaretasBoard::kSticks);
-    m_board.setFieldSide(this);
+    m_board.setFieldObserver(this);
     m_board.setIdiomSource([] { return Device::isPhone(); });
     // The board deals in the idiom's points; a smaller window shows the table smaller.
     m_board.setFrameSource([this] {
@@ -60,7 +60,7 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
 
 KVPegaVaretasView::~KVPegaVaretasView()
 {
-    m_board.setFieldSide(nullptr);
+    m_board.setFieldObserver(nullptr);
 }
 
 void KVPegaVaretasView::btnTouched(StickItem* stick)

@@ -13,7 +13,7 @@ class QGraphicsObject;
 // its rules object; this view mirrors each stick as an item and turns a click into
 // a touch on the topmost stick under the pointer. Scene coordinates are the field's
 // own points.
-class KVPegaVaretasView : public QGraphicsView, private StickFieldSide {
+class KVPegaVaretasView : public QGraphicsView, private StickFieldObserver {
     Q_OBJECT
     Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
 public:

@@ -2,10 +2,10 @@
 #include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "rules_support.h"
+#include "views/KVAdditions.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/StickItem.h"
-#include "views/ViewAdditions.h"
 
 #include <QImage>
 #include <QtMath>

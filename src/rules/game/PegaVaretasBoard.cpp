@@ -173,8 +173,8 @@ void PegaVaretasBoard::criarNovaPartida()
         m_arrayPontuacao.push_back(c);
 
         m_arrayBotoes.push_back(stick);
-        if (m_side)
-            m_side->stickAdded(stick, m_arrayImagens[static_cast<size_t>(c)]);
+        if (m_observer)
+            m_observer->stickAdded(stick, m_arrayImagens[static_cast<size_t>(c)]);
     }
 }
 
@@ -185,8 +185,8 @@ void PegaVaretasBoard::resetarPartidaAtual()
     m_arrayPontuacao.clear();
     m_arrayBotoes.clear();
     m_ends.clear();
-    if (m_side)
-        m_side->allRemoved();
+    if (m_observer)
+        m_observer->allRemoved();
 }
 
 Point PegaVaretasBoard::getPointLeft_andCenter_andRaio(float rotation, Point center, float raio)
@@ -328,8 +328,8 @@ void PegaVaretasBoard::btnTouched(int32_t tag)
 
     const auto index = static_cast<size_t>(touched.tag - 1);
     if (!held) {
-        if (m_side)
-            m_side->stickRemoved(touched.tag);
+        if (m_observer)
+            m_observer->stickRemoved(touched.tag);
         m_arrayBotoes.erase(std::find_if(
             m_arrayBotoes.begin(), m_arrayBotoes.end(), [&](const Stick& s) { return s.tag == touched.tag; }));
         const int32_t colour = m_arrayPontuacao[index];

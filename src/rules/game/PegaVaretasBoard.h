@@ -10,9 +10,9 @@
 class KVPegaVaretasViewDelegate;
 
 // What the board tells whoever draws it, so the drawing mirrors the sticks.
-class StickFieldSide {
+class StickFieldObserver {
 public:
-    virtual ~StickFieldSide() = default;
+    virtual ~StickFieldObserver() = default;
     // A new stick, on top of every stick dealt before it.
     virtual void stickAdded(const Stick& stick, const std::string& imageName) = 0;
     // A picked stick leaves the table.
@@ -46,7 +46,7 @@ public:
     void setRandomSource(RandomSource source) { m_random = std::move(source); }
     void setFrameSource(FrameSource source) { m_frame = std::move(source); }
     void setIdiomSource(IdiomSource source) { m_isPhone = std::move(source); }
-    void setFieldSide(StickFieldSide* side) { m_side = side; }
+    void setFieldObserver(StickFieldObserver* observer) { m_observer = observer; }
     // With a seed, every board made afterwards deals from a generator started with
     // it, so a run of deals can be played again (tests); without, each board is
     // seeded from the system's entropy.
@@ -120,5 +120,5 @@ private:
     RandomSource m_random;
     FrameSource m_frame;
     IdiomSource m_isPhone;
-    StickFieldSide* m_side = nullptr;
+    StickFieldObserver* m_observer = nullptr;
 };
