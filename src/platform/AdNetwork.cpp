@@ -1,5 +1,6 @@
 #include "platform/AdNetwork.h"
 
+#include "platform/AnimationLengths.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "platform/ViewController.h"
@@ -14,8 +15,6 @@
 
 namespace platform {
 namespace {
-
-int loadDelayMs = 350;
 
 HouseAds& houseAds()
 {
@@ -45,15 +44,6 @@ AdError noAdvertisement()
 }
 
 } // namespace
-
-int adLoadDelayMilliseconds()
-{
-    return loadDelayMs;
-}
-void setAdLoadDelayMilliseconds(int ms)
-{
-    loadDelayMs = ms;
-}
 
 void setHouseAds(HouseAds ads)
 {
@@ -89,7 +79,7 @@ void AdBannerView::loadRequest(const AdRequest& request)
     ++m_requestCount;
     const int thisLoad = m_requestCount;
     const QString unit = m_adUnitID;
-    QTimer::singleShot(loadDelayMs, this, [this, thisLoad, unit] {
+    QTimer::singleShot(animationLengths().adLoad, this, [this, thisLoad, unit] {
         // A newer request supersedes this one.
         if (thisLoad != m_requestCount)
             return;
@@ -185,7 +175,7 @@ void AdInterstitial::loadRequest(const AdRequest& request)
     m_lastRequest = request;
     m_loading = true;
     const QString unit = m_adUnitID;
-    QTimer::singleShot(loadDelayMs, this, [this, unit] {
+    QTimer::singleShot(animationLengths().adLoad, this, [this, unit] {
         m_loading = false;
         if (unit.isEmpty() || houseAdCount() == 0) {
             if (m_delegate)

@@ -25,10 +25,6 @@ struct AdError {
     QString localizedDescription;
 };
 
-// How long a load takes before its callback; tests set 0 (the next turn of the event loop).
-int adLoadDelayMilliseconds();
-void setAdLoadDelayMilliseconds(int ms);
-
 // The house advertisements: how many there are and how one is painted as a banner
 // or over a whole window. The network only takes turns over them; while there are
 // none, every load fails.

@@ -1,12 +1,13 @@
 #include "platform/ViewController.h"
 
+#include "platform/AnimationLengths.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 
 namespace {
-int transitionMs = 300;
 
 // While a screen fades in or out, no new touch reaches any screen: a second click
 // on a closing screen would make its choice twice, and one on a screen still fading
@@ -45,15 +46,6 @@ void releaseTouches()
 }
 } // namespace
 
-int ViewController::transitionMilliseconds()
-{
-    return transitionMs;
-}
-void ViewController::setTransitionMilliseconds(int ms)
-{
-    transitionMs = ms;
-}
-
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
@@ -73,7 +65,7 @@ void ViewController::loadViewIfNeeded()
 
 void ViewController::runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done)
 {
-    const int ms = transitionMs;
+    const int ms = platform::animationLengths().transition;
     if (!animated || ms <= 0) {
         done();
         return;

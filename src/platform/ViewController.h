@@ -38,10 +38,6 @@ public:
     // Closes the screen presented by this one, or, when none is, this screen itself.
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
 
-    // How long a cross-dissolve takes, for every screen (tests set 0: no animation).
-    static int transitionMilliseconds();
-    static void setTransitionMilliseconds(int ms);
-
 protected:
     virtual void viewDidLoad() { }
     virtual void viewWillAppear(bool /*animated*/) { }

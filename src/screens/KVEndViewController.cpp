@@ -162,11 +162,9 @@ void KVEndViewController::scrollRankingToIndex(int32_t row)
 {
     if (row < 0 || row >= KVCoreDataManager::shared().arrayRecordes().size())
         return;
-    const platform::IndexPath path{0, row};
     // The row is filled again from the store, so it shows the name just entered.
-    ui->tabela->reloadRowsAtIndexPaths({path});
-    ui->tabela->scrollToRowAtIndexPath_atScrollPosition_animated(
-        path, platform::TableView::ScrollPosition::Bottom, true);
+    ui->tabela->reloadRow(row);
+    ui->tabela->scrollToRow(row, QAbstractItemView::PositionAtBottom, true);
 }
 
 void KVEndViewController::btnRestartTouched(QObject*)

@@ -1,5 +1,6 @@
 #include "screens/KVGameViewController.h"
 
+#include "platform/AnimationLengths.h"
 #include "platform/Bundle.h"
 #include "platform/CloudBackend.h"
 #include "platform/Device.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-int fadeMs = 600;
 bool timerTicks = true;
 
 qreal risePoints()
@@ -40,14 +40,6 @@ qreal risePoints()
 
 } // namespace
 
-int KVGameViewController::fadeMilliseconds()
-{
-    return fadeMs;
-}
-void KVGameViewController::setFadeMilliseconds(int ms)
-{
-    fadeMs = ms;
-}
 bool KVGameViewController::timerMovesClock()
 {
     return timerTicks;
@@ -283,6 +275,7 @@ void KVGameViewController::fadeOutField(std::function<void()> completion)
 {
     KVPegaVaretasView* field = ui->pegaVaretasGame;
     m_fadeCompletion = std::move(completion);
+    const int fadeMs = platform::animationLengths().fade;
     if (fadeMs <= 0) {
         field->setAlpha(0);
         QTimer::singleShot(0, this, [this] { completeFade(); });

@@ -79,9 +79,6 @@ public:
     // The one-second clock, running from the screen's load until its menu return.
     QTimer* timer() const { return m_timer; }
 
-    // How long the field fades at the end of a match (tests shorten it).
-    static int fadeMilliseconds();
-    static void setFadeMilliseconds(int ms);
     // Whether the timer's seconds reach the match. Tests turn this off and move the
     // clock with onTimer() alone, so a slow machine never adds a second; the timer
     // itself still starts and stops as in play.

@@ -23,7 +23,7 @@ QFont rankingFont(int pixels, bool bold)
 } // namespace
 
 CellRanking::CellRanking(QWidget* parent)
-    : platform::TableViewCell(parent)
+    : QWidget(parent)
     , ui(std::make_unique<Ui::CellRanking>())
 {
     ui->setupUi(this);
@@ -53,6 +53,7 @@ CellRanking::CellRanking(QWidget* parent)
     ui->labelDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->recordeIndicator->hide();
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 CellRanking::~CellRanking() = default;
@@ -88,8 +89,7 @@ QLabel* CellRanking::labelPosicao() const
     return ui->labelPosicao;
 }
 
-void CellRanking::configurarComObjeto_target_indexPath(
-    const QVariant& object, QObject*, const platform::IndexPath& indexPath)
+void CellRanking::configurarComObjeto_target_indexPath(const QVariant& object, QObject*, const QModelIndex& indexPath)
 {
     // A cleared background lets the wood show through, whatever the cell showed before.
     setAutoFillBackground(false);
@@ -113,7 +113,7 @@ void CellRanking::configurarComObjeto_target_indexPath(
     ui->labelName->setText(record->value(QStringLiteral("cNome")).toString());
     ui->labelDate->setText(dateText(record->value(QStringLiteral("cData")).toDateTime()));
     ui->labelScore->setText(scoreText(record->value(QStringLiteral("cRecorde")).toInt()));
-    ui->labelPosicao->setText(QString::asprintf("%d\u00BA", int32_t(indexPath.row + 1)));
+    ui->labelPosicao->setText(QString::asprintf("%d\u00BA", int32_t(indexPath.row() + 1)));
     // The last match's record is marked by being that very object, never by equal fields.
     ui->recordeIndicator->setHidden(record.get() != KVCoreDataManager::shared().currentClassico().get());
 }

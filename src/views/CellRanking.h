@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/TableView.h"
-#include "rules/records/Classico.h"
+#include "views/RankingListModel.h"
 
 #include <QDateTime>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 
 class QLabel;
@@ -12,12 +12,10 @@ namespace Ui {
 class CellRanking;
 }
 
-Q_DECLARE_METATYPE(ClassicoPtr)
-Q_DECLARE_METATYPE(ManagedObjectPtr)
-
 // One row of the ranking: position, the player's name, the date and the score,
-// and the marker of the last match's record. Its layout is CellRanking.ui.
-class CellRanking : public platform::TableViewCell {
+// and the marker of the last match's record. Its layout is CellRanking.ui. A row
+// only shows: touches go through it to the table.
+class CellRanking : public QWidget {
     Q_OBJECT
 public:
     explicit CellRanking(QWidget* parent = nullptr);
@@ -36,9 +34,9 @@ public:
 
     // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
     // variant), or all three text labels from a QString; anything else, or
-    // nothing, leaves the labels as they are. The target is not read.
-    void configurarComObjeto_target_indexPath(
-        const QVariant& object, QObject* target, const platform::IndexPath& indexPath);
+    // nothing, leaves the labels as they are. The index gives the row's position;
+    // the target is not read.
+    void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target, const QModelIndex& indexPath);
 
 private:
     std::unique_ptr<Ui::CellRanking> ui;

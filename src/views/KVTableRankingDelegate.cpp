@@ -6,55 +6,59 @@
 #include "views/CellRanking.h"
 #include "views/IdiomMetrics.h"
 #include "views/KVHeaderView.h"
+#include "views/KVTableRankingView.h"
+#include "views/RankingListModel.h"
 
 KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent)
-    : QObject(parent)
+    : QStyledItemDelegate(parent)
+    , m_model(new RankingListModel(this))
 {
 }
 
-int KVTableRankingDelegate::tableView_numberOfRowsInSection(platform::TableView*, int)
+int KVTableRankingDelegate::rowHeight() const
 {
-    return int(KVCoreDataManager::shared().arrayRecordes().size());
+    return int(IdiomMetrics::current().rankingRowHeight * Device::scale());
 }
 
-platform::TableViewCell* KVTableRankingDelegate::tableView_cellForRowAtIndexPath(
-    platform::TableView* table, const platform::IndexPath& indexPath)
+int KVTableRankingDelegate::headerHeight() const
 {
-    const QList<ClassicoPtr>& list = KVCoreDataManager::shared().arrayRecordes();
-    // The list does not change while a ranking is on screen; a row past it gets
-    // an empty cell rather than a crash.
-    const ClassicoPtr record = indexPath.row >= 0 && indexPath.row < list.size() ? list[indexPath.row] : nullptr;
-    // A row of this table only ever holds a CellRanking; a new one stands in when
-    // no cell waits to be reused.
-    auto* cell = qobject_cast<CellRanking*>(table->dequeueReusableCell());
-    if (!cell)
-        cell = new CellRanking;
-    cell->configurarComObjeto_target_indexPath(record ? QVariant::fromValue(record) : QVariant(), this, indexPath);
-    return cell;
+    return int(IdiomMetrics::current().rankingHeaderHeight * Device::scale());
 }
 
-double KVTableRankingDelegate::tableView_heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
+KVHeaderView* KVTableRankingDelegate::newHeaderView(int tableWidth) const
 {
-    return IdiomMetrics::current().rankingRowHeight * Device::scale();
+    return KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), float(tableWidth));
 }
 
-double KVTableRankingDelegate::tableView_heightForHeaderInSection(platform::TableView*, int)
+void KVTableRankingDelegate::didSelectRow(KVTableRankingView* table, const QModelIndex& index) const
 {
-    return IdiomMetrics::current().rankingHeaderHeight * Device::scale();
+    const ClassicoPtr record = index.data(RankingListModel::RecordRole).value<ClassicoPtr>();
+    if (record && record == KVCoreDataManager::shared().currentClassico())
+        table->scrollToRow(0, QAbstractItemView::PositionAtBottom, true);
 }
 
-QWidget* KVTableRankingDelegate::tableView_viewForHeaderInSection(platform::TableView* table, int)
+QWidget* KVTableRankingDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), float(table->width()));
+    return new CellRanking(parent);
 }
 
-void KVTableRankingDelegate::tableView_didSelectRowAtIndexPath(
-    platform::TableView* table, const platform::IndexPath& indexPath)
+void KVTableRankingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    const KVCoreDataManager& store = KVCoreDataManager::shared();
-    if (indexPath.row < 0 || indexPath.row >= store.arrayRecordes().size())
-        return;
-    if (store.arrayRecordes()[indexPath.row] == store.currentClassico())
-        table->scrollToRowAtIndexPath_atScrollPosition_animated(
-            {0, 0}, platform::TableView::ScrollPosition::Bottom, true);
+    // A row of this table only ever holds a CellRanking.
+    if (auto* cell = qobject_cast<CellRanking*>(editor))
+        cell->configurarComObjeto_target_indexPath(
+            index.data(RankingListModel::RecordRole), const_cast<KVTableRankingDelegate*>(this), index);
+}
+
+void KVTableRankingDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const { }
+
+void KVTableRankingDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+QSize KVTableRankingDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), rowHeight()};
 }

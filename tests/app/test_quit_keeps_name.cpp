@@ -2,6 +2,7 @@
 // Return would keep it: on the new record, in the store file and in the settings.
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "platform/AnimationLengths.h"
 #include "platform/Application.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
@@ -34,7 +35,7 @@ TEST(QuitChild, DISABLED_TypeANameThenLeave)
     qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
     FreshGameState::reopenEverything();
     const QString how = qEnvironmentVariable("MIRREL_QUIT_HOW");
-    ViewController::setTransitionMilliseconds(0);
+    platform::animationLengths() = platform::AnimationLengths::instant();
 
     platform::Application application;
     application.setDelegate(&AppDelegate::shared());

@@ -1,5 +1,6 @@
 #include "mouse_support.h"
 #include "platform/AdNetwork.h"
+#include "platform/AnimationLengths.h"
 #include "platform/Device.h"
 #include "platform/Storyboard.h"
 #include "platform/Window.h"
@@ -76,7 +77,7 @@ protected:
     ClassicoPtr leaveDuringTheEndFade(void (KVGameViewController::*flag)(bool))
     {
         // A fade far too long to end by itself while the test runs.
-        KVGameViewController::setFadeMilliseconds(60000);
+        platform::animationLengths().fade = 60000;
         game->btnStartTouched();
         for (int i = 0; i < 120; ++i)
             game->onTimer();
@@ -410,7 +411,7 @@ TEST_F(GameScreen, ItsOwnWordsSoundsAndBanners)
 // the record made and the end screen opened only once the fade is over.
 TEST_F(GameScreen, TheEndFadeIsLinearOverItsLengthAndTheEndScreenFollowsIt)
 {
-    KVGameViewController::setFadeMilliseconds(instant.before().fade);
+    platform::animationLengths().fade = instant.before().fade;
     KVPegaVaretasView* field = game->pegaVaretasGame();
     game->btnStartTouched();
     while (!game->GAMEOVER())

@@ -1,6 +1,5 @@
 #include "platform/Device.h"
 #include "platform/ElidedLabel.h"
-#include "platform/ViewController.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "support/InstantAnimations.h"
 #include "views/CellRanking.h"
@@ -10,17 +9,13 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollBar>
-#include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 namespace {
-
-using platform::IndexPath;
-using platform::TableView;
 
 // The ranking table reads the game's records store; each test lays out its own
 // ranking list there (records made in the store's context, never saved).
@@ -65,21 +60,29 @@ protected:
         auto table = std::make_unique<KVTableRankingView>();
         table->resize(width, height);
         table->show();
-        table->layoutIfNeeded();
         return table;
     }
 
-    static CellRanking* cell(TableView& table, int row)
+    static CellRanking* cell(KVTableRankingView& table, int row) { return table.cellForRow(row); }
+    static int rows(const KVTableRankingView& table) { return table.model()->rowCount(); }
+    // Where the row stands in the table's content, from the top of the view above the section.
+    static QRect rowRect(const KVTableRankingView& table, int row)
     {
-        return qobject_cast<CellRanking*>(table.cellForRowAtIndexPath({0, row}));
+        return table.visualRect(table.model()->index(row, 0)).translated(0, offset(table));
+    }
+    static int offset(const KVTableRankingView& table) { return table.verticalScrollBar()->value(); }
+    // The row's bottom edge, in the viewport.
+    static int shownBottom(const KVTableRankingView& table, int row)
+    {
+        return table.visualRect(table.model()->index(row, 0)).bottom() + 1;
     }
 };
 
 TEST_F(RankingTable, EmptyListHasOneSectionWithNoRowsUnderItsHeader)
 {
     auto table = showTable();
-    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
-    auto* header = qobject_cast<KVHeaderView*>(table->headerViewForSection(0));
+    EXPECT_EQ(rows(*table), 0);
+    KVHeaderView* header = table->sectionHeader();
     ASSERT_TRUE(header);
     EXPECT_TRUE(header->isVisible());
     EXPECT_EQ(header->titleLabel()->text(), "TOP 100");
@@ -90,7 +93,7 @@ TEST_F(RankingTable, RowsShowPositionNameDateAndScore)
     store().setArrayRecordes(
         {record("Ana", 1500), record("", 900, QDateTime(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC))});
     auto table = showTable();
-    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(rows(*table), 2);
     CellRanking* first = cell(*table, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->labelPosicao()->text(), QString::fromUtf8("1º"));
@@ -163,6 +166,20 @@ TEST_F(RankingTable, DatesShowThePlayersLocalDay)
     }
 }
 
+// Every row in view, wherever the table stands, shows the mark only on the marked row.
+void expectOnlyTheLastMatchMarked(const KVTableRankingView& table, int marked, int scrolledTo)
+{
+    int inView = 0;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        if (CellRanking* shown = table.cellForRow(row)) {
+            ++inView;
+            EXPECT_EQ(shown->recordeIndicator()->isHidden(), row != marked)
+                << "row " << row << " seen at " << scrolledTo;
+        }
+    }
+    EXPECT_GT(inView, 0) << scrolledTo;
+}
+
 TEST_F(RankingTable, OnlyTheLastMatchsOwnRecordIsMarkedWhileCellsAreReused)
 {
     QList<ClassicoPtr> records = list(101);
@@ -172,27 +189,27 @@ TEST_F(RankingTable, OnlyTheLastMatchsOwnRecordIsMarkedWhileCellsAreReused)
     store().setArrayRecordes(records);
     store().setCurrentClassico(records[41]);
     auto table = showTable();
-    ASSERT_EQ(table->numberOfRowsInSection(0), 101);
+    ASSERT_EQ(rows(*table), 101);
 
-    QSet<QWidget*> cells;
     QScrollBar* bar = table->verticalScrollBar();
     for (int row = 0; row < 101; ++row) {
-        table->scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, TableView::ScrollPosition::Bottom, false);
+        table->scrollToRow(row, QAbstractItemView::PositionAtBottom, false);
         CellRanking* c = cell(*table, row);
         ASSERT_TRUE(c) << row;
-        cells.insert(c);
+        EXPECT_TRUE(table->viewport()->rect().contains(c->geometry())) << row;
         EXPECT_EQ(c->recordeIndicator()->isHidden(), row != 41) << row;
         EXPECT_EQ(c->labelPosicao()->text(), QString::number(row + 1) + QString::fromUtf8("º"));
-        for (QWidget* visible : table->visibleCells()) {
-            auto* other = qobject_cast<CellRanking*>(visible);
-            if (other != table->cellForRowAtIndexPath({0, 41})) {
-                EXPECT_TRUE(other->recordeIndicator()->isHidden()) << "row " << row;
-            }
-        }
+        expectOnlyTheLastMatchMarked(*table, 41, row);
     }
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(cell(*table, 100)->labelPosicao()->text(), QString::fromUtf8("101º"));
-    EXPECT_LT(cells.size(), 15); // a handful of cells served all 101 rows
+    // A table that loads its rows again marks the same row alone.
+    table->reloadData();
+    for (int row : {100, 41, 0}) {
+        table->scrollToRow(row, QAbstractItemView::PositionAtBottom, false);
+        ASSERT_TRUE(cell(*table, row)) << row;
+        expectOnlyTheLastMatchMarked(*table, 41, row);
+    }
 }
 
 TEST_F(RankingTable, TappingTheMarkedRowScrollsBackToTheTopAndOtherRowsDoNothing)
@@ -201,29 +218,32 @@ TEST_F(RankingTable, TappingTheMarkedRowScrollsBackToTheTopAndOtherRowsDoNothing
     store().setArrayRecordes(records);
     store().setCurrentClassico(records[20]);
     auto table = showTable();
-    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, TableView::ScrollPosition::Bottom, false);
-    const int offset = table->contentOffset();
-    ASSERT_GT(offset, 0);
+    table->scrollToRow(20, QAbstractItemView::PositionAtBottom, false);
+    const int scrolled = offset(*table);
+    ASSERT_GT(scrolled, 0);
 
+    // A click through the window, as a player's lands: on the row's cell first.
     auto tapRow = [&](int row) {
-        const QRect rect = table->rectForRowAtIndexPath({0, row}).translated(0, -table->contentOffset());
-        const QPointF at = rect.center();
-        const QPointF global = table->viewport()->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(table->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
-        QCoreApplication::sendEvent(table->viewport(), &release);
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
     };
+    const auto selectedRows = [&] { return table->selectionModel()->selectedIndexes(); };
     tapRow(19);
-    EXPECT_EQ(table->contentOffset(), offset);
-    IndexPath selected;
-    ASSERT_TRUE(table->indexPathForSelectedRow(&selected));
-    EXPECT_EQ(selected.row, 19);
+    EXPECT_EQ(offset(*table), scrolled);
+    ASSERT_EQ(selectedRows().size(), 1);
+    EXPECT_EQ(selectedRows().first().row(), 19);
 
     tapRow(20);
-    EXPECT_EQ(table->contentOffset(), 0);
-    ASSERT_TRUE(table->indexPathForSelectedRow(&selected));
-    EXPECT_EQ(selected.row, 20); // the selection stays
+    EXPECT_EQ(offset(*table), 0);
+    ASSERT_EQ(selectedRows().size(), 1);
+    EXPECT_EQ(selectedRows().first().row(), 20); // the selection stays
+
+    // A touch on the header standing over the rows is no touch on a row.
+    table->scrollToRow(20, QAbstractItemView::PositionAtBottom, false);
+    QTest::mouseClick(table->sectionHeader(), Qt::LeftButton, {}, table->sectionHeader()->rect().center());
+    EXPECT_EQ(offset(*table), scrolled);
+    ASSERT_EQ(selectedRows().size(), 1);
+    EXPECT_EQ(selectedRows().first().row(), 20);
 }
 
 TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
@@ -249,8 +269,8 @@ TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
     Device::setIdiom(Idiom::Tablet);
     store().setArrayRecordes(list(3));
     auto table = showTable(768, 900);
-    EXPECT_EQ(table->headerViewForSection(0)->height(), 80);
-    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), QRect(0, 80, table->viewport()->width(), 100));
+    EXPECT_EQ(table->sectionHeader()->height(), 80);
+    EXPECT_EQ(rowRect(*table, 0), QRect(0, 80, table->viewport()->width(), 100));
 }
 
 TEST_F(RankingTable, NamesShowAsTypedAndNeverBreakTheRow)
@@ -286,14 +306,14 @@ TEST_F(RankingTable, ACellTakesAStringForAllThreeTextsAndIgnoresOtherThings)
     store().setCurrentClassico(store().arrayRecordes()[0]);
     auto table = showTable();
     CellRanking* c = cell(*table, 0);
-    c->configurarComObjeto_target_indexPath(QString("—"), nullptr, {0, 7});
+    c->configurarComObjeto_target_indexPath(QString("—"), nullptr, table->model()->index(0, 0));
     EXPECT_EQ(c->labelName()->text(), "—");
     EXPECT_EQ(c->labelDate()->text(), "—");
     EXPECT_EQ(c->labelScore()->text(), "—");
     EXPECT_EQ(c->labelPosicao()->text(), QString::fromUtf8("1º"));
     EXPECT_FALSE(c->recordeIndicator()->isHidden());
-    c->configurarComObjeto_target_indexPath(QVariant(42), nullptr, {0, 7});
-    c->configurarComObjeto_target_indexPath(QVariant(), nullptr, {0, 7});
+    c->configurarComObjeto_target_indexPath(QVariant(42), nullptr, table->model()->index(0, 0));
+    c->configurarComObjeto_target_indexPath(QVariant(), nullptr, table->model()->index(0, 0));
     EXPECT_EQ(c->labelName()->text(), "—");
 }
 
@@ -303,14 +323,20 @@ TEST_F(RankingTable, ReloadingARowShowsItsNewNameAndScrollingBringsItToTheBottom
     QList<ClassicoPtr> records = list(40);
     store().setArrayRecordes(records);
     auto table = showTable();
+    // The row has been in view once, so its cell already shows the old name.
+    table->scrollToRow(25, QAbstractItemView::PositionAtBottom, false);
+    EXPECT_EQ(cell(*table, 25)->labelName()->text(), "Player 26");
+    table->scrollToRow(0, QAbstractItemView::PositionAtTop, false);
+    EXPECT_EQ(cell(*table, 25), nullptr); // out of view
     records[25]->setCNome("Renamed");
-    table->reloadRowsAtIndexPaths({{0, 25}});
-    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 25}, TableView::ScrollPosition::Bottom, true);
-    EXPECT_EQ(table->rectForRowAtIndexPath({0, 25}).bottom() + 1 - table->contentOffset(), table->viewport()->height());
+    table->reloadRow(25);
+    table->scrollToRow(25, QAbstractItemView::PositionAtBottom, true);
+    EXPECT_EQ(shownBottom(*table, 25), table->viewport()->height());
     EXPECT_EQ(cell(*table, 25)->labelName()->text(), "Renamed");
+    EXPECT_EQ(cell(*table, 25)->geometry().bottom() + 1, table->viewport()->height());
     // Rows past the list are not there to scroll to.
-    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 40}, TableView::ScrollPosition::Top, false);
-    EXPECT_EQ(table->rectForRowAtIndexPath({0, 25}).bottom() + 1 - table->contentOffset(), table->viewport()->height());
+    table->scrollToRow(40, QAbstractItemView::PositionAtTop, false);
+    EXPECT_EQ(shownBottom(*table, 25), table->viewport()->height());
 }
 
 TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
@@ -321,12 +347,14 @@ TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
     banner->setFixedHeight(120);
     table->setTableHeaderView(banner);
     EXPECT_EQ(table->tableHeaderView(), banner);
-    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 120 + 40);
+    EXPECT_EQ(rowRect(*table, 0).top(), 120 + 40);
     EXPECT_EQ(banner->geometry().top(), 0);
+    EXPECT_EQ(table->sectionHeader()->geometry().top(), 120);
 
     table->setTableHeaderView(nullptr);
     EXPECT_FALSE(banner->isVisible());
-    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 40);
+    EXPECT_EQ(rowRect(*table, 0).top(), 40);
+    EXPECT_EQ(table->sectionHeader()->geometry().top(), 0);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -69,7 +70,7 @@ protected:
     QString shownNameOfTheNewRow() const
     {
         const int row = KVCoreDataManager::shared().currentIndex();
-        auto* cell = qobject_cast<CellRanking*>(end->tabela()->cellForRowAtIndexPath({0, row}));
+        auto* cell = end->tabela()->cellForRow(row);
         return cell ? cell->labelName()->text() : QStringLiteral("<out of view>");
     }
 
@@ -301,11 +302,11 @@ TEST_F(EndTest, ScrollingToARowOutsideTheListDoesNothing)
     const int count = int(store.arrayRecordes().size());
     ASSERT_GE(count, 30);
     end->scrollRankingToIndex(count - 1);
-    const int offset = end->tabela()->contentOffset();
+    const int offset = end->tabela()->verticalScrollBar()->value();
     ASSERT_GT(offset, 0);
     for (int32_t row : {-1, count, count + 5, INT32_MAX, INT32_MIN}) {
         end->scrollRankingToIndex(row);
-        EXPECT_EQ(end->tabela()->contentOffset(), offset) << row;
+        EXPECT_EQ(end->tabela()->verticalScrollBar()->value(), offset) << row;
     }
 }
 

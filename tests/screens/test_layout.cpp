@@ -6,7 +6,6 @@
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
-#include "platform/TableView.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
@@ -15,10 +14,12 @@
 #include "screens/KVRankingViewController.h"
 #include "services/KVBannerView.h"
 #include "services/KVFBLikeButton.h"
+#include "views/KVHeaderView.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/KVTableRankingView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,7 +76,7 @@ void pump()
 bool isControl(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)
-        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const platform::TableView*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w)
         || qobject_cast<const KVBannerView*>(w) || qobject_cast<const KVFBLikeButton*>(w);
 }
 
@@ -90,7 +91,7 @@ bool holdsFixedControl(const QWidget* w)
 bool insideClippingOwner(const QWidget* w, const QWidget* top)
 {
     for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
-        if (qobject_cast<const platform::TableView*>(p) || holdsFixedControl(p))
+        if (qobject_cast<const QAbstractItemView*>(p) || holdsFixedControl(p))
             return true;
     }
     return false;
@@ -109,12 +110,6 @@ QString describe(const QWidget* w)
 
 class LayoutTest : public ScreensTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        // The end screen scrolls to the new record at once, so its rows are where they stay.
-        platform::TableView::setScrollAnimationMilliseconds(0);
-    }
     void TearDown() override
     {
         window.reset();
@@ -238,7 +233,7 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
             EXPECT_EQ(banner->bannerView()->size(), QSize(Device::scaled(ad.width()), Device::scaled(ad.height())));
         }
         const QSize need = w->minimumSizeHint();
-        if (!qobject_cast<platform::TableView*>(w) && !holdsFixedControl(w)) {
+        if (!qobject_cast<QAbstractItemView*>(w) && !holdsFixedControl(w)) {
             EXPECT_GE(w->width(), need.width()) << describe(w).toStdString();
             EXPECT_GE(w->height(), need.height()) << describe(w).toStdString();
         }
@@ -258,12 +253,12 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
 
     // A ranking table shows at least its first row whole, below its header.
     for (auto* table : holder->findChildren<KVTableRankingView*>()) {
-        if (!table->isVisibleTo(holder) || table->numberOfRowsInSection(0) == 0)
+        if (!table->isVisibleTo(holder) || table->model()->rowCount() == 0)
             continue;
-        const QRect row = table->rectForRowAtIndexPath({0, 0}).translated(0, -table->contentOffset());
+        const QRect row = table->visualRect(table->model()->index(0, 0));
         EXPECT_TRUE(table->viewport()->rect().contains(row))
             << "first row at " << row.y() << "+" << row.height() << " in " << table->viewport()->height();
-        QWidget* header = table->headerViewForSection(0);
+        QWidget* header = table->sectionHeader();
         if (header && header->isVisible()) {
             EXPECT_FALSE(QRect(header->mapTo(table->viewport(), QPoint(0, 0)), header->size()).intersects(row))
                 << "the header lies on the first row";

@@ -1,5 +1,6 @@
 #include "ScreensFixture.h"
 
+#include "platform/AnimationLengths.h"
 #include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -137,7 +138,7 @@ TEST_F(PauseTest, ASecondClickWhileThePauseScreenFadesOutIsIgnored)
 {
     pauseAMatch();
     // A fade far too long to end by itself: the test ends it, after the clicks.
-    ViewController::setTransitionMilliseconds(60000);
+    platform::animationLengths().transition = 60000;
     resetAnalytics();
     const int clicks = KVSoundManager::shared().playCounter(KVSoundManager::Pool::Menu);
     QPointer<KVPauseViewController> fading(pause);

@@ -6,7 +6,6 @@
 #include "../game/mouse_support.h"
 #include "platform/AdNetwork.h"
 #include "platform/DataFolder.h"
-#include "platform/TableView.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVGameViewController.h"
@@ -184,7 +183,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     pump();
     EXPECT_EQ(store.currentClassico()->cNome(), name);
     EXPECT_EQ(store.defaultUserName(), name);
-    auto* cell = qobject_cast<CellRanking*>(end->tabela()->cellForRowAtIndexPath({0, store.currentIndex()}));
+    auto* cell = end->tabela()->cellForRow(store.currentIndex());
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->labelName()->text(), name);
     EXPECT_EQ(cell->labelName()->textFormat(), Qt::PlainText);
