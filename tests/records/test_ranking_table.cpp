@@ -341,13 +341,29 @@ TEST_F(RankingTable, ReloadingARowShowsItsNewNameAndScrollingBringsItToTheBottom
 
 TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
 {
-    store().setArrayRecordes(list(5));
+    store().setArrayRecordes(list(30));
     auto table = showTable();
     auto* banner = new QLabel("Congratulations");
     banner->setFixedHeight(120);
     table->setTableHeaderView(banner);
     EXPECT_EQ(table->tableHeaderView(), banner);
     EXPECT_EQ(rowRect(*table, 0).top(), 120 + 40);
+    EXPECT_EQ(banner->geometry().top(), 0);
+    EXPECT_EQ(table->sectionHeader()->geometry().top(), 120);
+
+    // Scrolled down, the view above goes out of sight and the section's header
+    // stays at the top, over the rows passing beneath it.
+    table->scrollToRow(20, QAbstractItemView::PositionAtBottom, false);
+    EXPECT_LT(banner->geometry().bottom(), 0);
+    EXPECT_EQ(table->sectionHeader()->geometry().top(), 0);
+    QWidget* onTop = table->viewport()->childAt(QPoint(2, 2));
+    EXPECT_TRUE(onTop == table->sectionHeader() || table->sectionHeader()->isAncestorOf(onTop));
+    // The first row at the top stands just under the header, the view above out of sight.
+    table->scrollToRow(0, QAbstractItemView::PositionAtTop, false);
+    EXPECT_EQ(banner->geometry().bottom() + 1, 0);
+    EXPECT_EQ(table->sectionHeader()->geometry().top(), 0);
+    EXPECT_EQ(table->visualRect(table->model()->index(0, 0)).top(), 40);
+    table->verticalScrollBar()->setValue(0);
     EXPECT_EQ(banner->geometry().top(), 0);
     EXPECT_EQ(table->sectionHeader()->geometry().top(), 120);
 
