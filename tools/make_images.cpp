@@ -1,7 +1,8 @@
-// Draws the game's artwork into resources/images/. Built by hand, not by the game's build:
+// Draws the game's artwork into resources/images/ and the desktop icon, in every size the
+// icon theme asks for, into resources/icons/. Built by hand, not by the game's build:
 //
 //   g++ -std=c++20 -O2 -fPIC tools/make_images.cpp -o /tmp/make_images $(pkg-config --cflags --libs Qt6Gui)
-//   QT_QPA_PLATFORM=offscreen /tmp/make_images resources/images
+//   QT_QPA_PLATFORM=offscreen /tmp/make_images resources/images resources/icons
 //
 // Everything is drawn from code with fixed seeds, so running it again gives the same files.
 // Images are drawn at twice their size in points, for sharp edges on dense screens.
@@ -344,6 +345,56 @@ QImage logo(int w, int h, const std::vector<QImage>& sticks)
     return image;
 }
 
+// The desktop icon: three sticks crossed over a rounded wooden tile. It is drawn once large
+// and scaled down, so every size shows the same picture; the sticks are drawn thicker than
+// on the table, so they stay sticks and not hairlines at 16 pixels.
+QImage icon(int size)
+{
+    constexpr int kMaster = 1024;
+    QImage image(kMaster, kMaster, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const QRectF tile(kMaster * 0.04, kMaster * 0.04, kMaster * 0.92, kMaster * 0.92);
+    const double radius = kMaster * 0.18;
+    QPainterPath shape;
+    shape.addRoundedRect(tile, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 14, 4, 90));
+    p.drawPath(shape.translated(0, kMaster * 0.015));
+    // The table's own wood, its grain grown so it reads at small sizes.
+    QBrush wood(woodTexture(256));
+    wood.setTransform(QTransform::fromScale(2.5, 2.5));
+    p.setBrush(wood);
+    p.drawPath(shape);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(72, 38, 12), kMaster * 0.025));
+    p.drawPath(shape);
+
+    const struct {
+        QColor paint;
+        double angle;
+    } crossed[] = {{QColor(250, 204, 20), 38}, {QColor(30, 84, 210), -42}, {QColor(206, 30, 36), -4}};
+    const QImage sample = stick(Qt::black, 800, 120);
+    const double scale = tile.width() * 0.98 / sample.width();
+    p.save();
+    p.setClipPath(shape);
+    for (const auto& s : crossed) {
+        const QImage art = stick(s.paint, 800, 120);
+        p.save();
+        p.translate(tile.center());
+        p.rotate(s.angle);
+        p.scale(scale, scale);
+        p.drawImage(QPointF(-art.width() / 2.0, -art.height() / 2.0), art);
+        p.restore();
+    }
+    p.restore();
+    p.end();
+    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 bool save(const QImage& image, const QDir& dir, const char* name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
@@ -361,8 +412,10 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/images"));
-    if (!dir.exists() && !QDir().mkpath(dir.path()))
-        return 1;
+    const QDir icons(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("resources/icons"));
+    for (const QDir& d : {dir, icons})
+        if (!d.exists() && !QDir().mkpath(d.path()))
+            return 1;
 
     bool ok = save(woodTexture(256), dir, "Texture_Wood");
 
@@ -391,5 +444,8 @@ int main(int argc, char** argv)
     ok = save(startPanelArt(480, 240, sticks), dir, "Start_Panel") && ok; // 240 x 120 points
     ok = save(buttonBoard(96, 96, QColor(238, 180, 96), QColor(178, 106, 42)), dir, "Button_Board") && ok;
     ok = save(buttonBoard(96, 96, QColor(214, 152, 76), QColor(148, 84, 30)), dir, "Button_Board_Pressed") && ok;
+    // The sizes of the desktop's icon theme; the build installs each into its own folder.
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        ok = save(icon(size), icons, QStringLiteral("Icon_%1").arg(size).toLatin1().constData()) && ok;
     return ok ? 0 : 1;
 }
