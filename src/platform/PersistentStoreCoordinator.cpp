@@ -92,6 +92,27 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
     return true;
 }
 
+// Whether the store lacks a table, a column or the model's version, read without
+// taking the write lock: a store that is up to date opens while another program
+// writes to it, and its records show even then.
+bool needsMigration(QSqlDatabase& db, const ObjectModel& model)
+{
+    QSqlQuery query(db);
+    for (const EntityPtr& entity : model.entities()) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name()))))
+            return true;
+        QHash<QString, QString> existing;
+        while (query.next())
+            existing.insert(query.value(1).toString(), query.value(2).toString().toUpper());
+        for (const AttributeDescription& a : entity->attributes()) {
+            if (existing.value(a.name) != sqlType(a.type))
+                return true;
+        }
+    }
+    return !query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()
+        || query.value(0).toInt() < model.version();
+}
+
 } // namespace
 
 QString uniqueConnectionName(const char* purpose)
@@ -184,6 +205,8 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             // Another copy of the game may be writing; wait for it rather than fail.
             ok = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs), error)
                 && (!fresh || run(query, QStringLiteral("PRAGMA synchronous = OFF"), error))
+                // A new file can give back the room of dropped records in small steps.
+                && (!fresh || run(query, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"), error))
                 && run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
             if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
                 ok = false;
@@ -206,7 +229,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                 }
             }
             query.finish();
-            if (ok)
+            if (ok && needsMigration(db, m_model))
                 ok = migrate(db, m_model, error);
             db.close();
         }

@@ -9,12 +9,16 @@
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
+#include "screens/KVMainViewController.h"
+#include "screens/KVPauseViewController.h"
 #include "support/FreshGameState.h"
 #include "views/KVTextFieldRound.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,6 +67,73 @@ TEST(QuitChild, DISABLED_TypeANameThenLeave)
             QApplication::quit();
     });
     QApplication::exec();
+}
+
+// The game as it runs: a match whose clock runs out as the player pauses, its fade
+// ending under the pause screen, then the window closed.
+TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
+{
+    qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
+    FreshGameState::reopenEverything();
+    ViewController::setTransitionMilliseconds(0);
+    KVGameViewController::setFadeMilliseconds(0);
+    KVGameViewController::setTimerMovesClock(false);
+
+    platform::Application application;
+    application.setDelegate(&AppDelegate::shared());
+    Window window;
+    window.resize(768, 1024);
+    application.setWindow(&window);
+    auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+    ASSERT_NE(menu, nullptr);
+    window.setRootViewController(menu);
+    window.show();
+    QApplication::processEvents();
+    menu->btnPlay()->click();
+    QApplication::processEvents();
+    auto* game = qobject_cast<KVGameViewController*>(window.topViewController());
+    ASSERT_NE(game, nullptr);
+    game->btnStart()->click();
+    while (!game->GAMEOVER())
+        game->onTimer();
+    game->btnPause()->click();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_NE(qobject_cast<KVPauseViewController*>(window.topViewController()), nullptr);
+
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QApplication::exec();
+}
+
+TEST(Quit, AMatchThatEndedUnderThePauseScreenIsKeptWhenTheGameCloses)
+{
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRREL_QUIT_TEST_DIR", folder.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=QuitChild.DISABLED_EndAMatchUnderThePauseScreenThenClose", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-pause-reader");
+        db.setDatabaseName(QDir(folder.path()).filePath("dbDownloads.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec("SELECT cNome, cRecorde FROM Classico"))
+                while (query.next())
+                    rows.append(query.value(0).toString() + ' ' + query.value(1).toString());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("quit-pause-reader");
+    EXPECT_EQ(rows, QStringList{"Put your name here 0"});
 }
 
 // What the store file says the record of kScore is named, read from outside.
