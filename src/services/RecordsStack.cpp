@@ -24,8 +24,8 @@ constexpr int kRetryBusyTimeoutMs = 200;
 // Adds the store file to the coordinator. A file that is not a store or is corrupt
 // is kept aside and a fresh one takes its place; any other failure leaves the file
 // as it is, for a later try. `retry` keeps the log to one line per spell of trouble.
-bool addStore(platform::PersistentStoreCoordinator& coordinator, const QString& storePath, bool retry,
-    ContextError* error)
+bool addStore(
+    platform::PersistentStoreCoordinator& coordinator, const QString& storePath, bool retry, ContextError* error)
 {
     if (coordinator.addSqliteStore(storePath, error)) {
         if (retry)

@@ -105,25 +105,13 @@ TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
     QApplication::exec();
 }
 
-TEST(Quit, AMatchThatEndedUnderThePauseScreenIsKeptWhenTheGameCloses)
+// Every record of the store file in `folder` as "name score", read from outside.
+QStringList storedRowsOf(const QString& folder)
 {
-    QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MIRREL_QUIT_TEST_DIR", folder.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=QuitChild.DISABLED_EndAMatchUnderThePauseScreenThenClose", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-pause-reader");
-        db.setDatabaseName(QDir(folder.path()).filePath("dbDownloads.sqlite"));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-reader");
+        db.setDatabaseName(QDir(folder).filePath("dbDownloads.sqlite"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec("SELECT cNome, cRecorde FROM Classico"))
@@ -132,29 +120,26 @@ TEST(Quit, AMatchThatEndedUnderThePauseScreenIsKeptWhenTheGameCloses)
         }
         db.close();
     }
-    QSqlDatabase::removeDatabase("quit-pause-reader");
-    EXPECT_EQ(rows, QStringList{"Put your name here 0"});
+    QSqlDatabase::removeDatabase("quit-reader");
+    return rows;
 }
 
-// What the store file says the record of kScore is named, read from outside.
-QStringList storedNamesOf(const QString& folder)
+// Runs one of the children above over `folder`, leaving the way `how` says, and
+// fails unless it passes.
+void runQuitChild(const char* childTest, const QString& folder, const char* how)
 {
-    QStringList names;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-reader");
-        db.setDatabaseName(QDir(folder).filePath("dbDownloads.sqlite"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare("SELECT cNome FROM Classico WHERE cRecorde = ?");
-            query.addBindValue(kScore);
-            if (query.exec())
-                while (query.next())
-                    names.append(query.value(0).toString());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("quit-reader");
-    return names;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRREL_QUIT_TEST_DIR", folder);
+    env.insert("MIRREL_QUIT_HOW", how);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=QuitChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
@@ -162,23 +147,18 @@ TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
     for (const char* how : {"close", "quit"}) {
         SCOPED_TRACE(how);
         QTemporaryDir folder;
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MIRREL_QUIT_TEST_DIR", folder.path());
-        env.insert("MIRREL_QUIT_HOW", how);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=QuitChild.DISABLED_TypeANameThenLeave", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-
-        EXPECT_EQ(storedNamesOf(folder.path()), QStringList{"Quitter"});
+        runQuitChild("DISABLED_TypeANameThenLeave", folder.path(), how);
+        EXPECT_EQ(storedRowsOf(folder.path()), QStringList{QStringLiteral("Quitter %1").arg(kScore)});
         const QSettings settings(QDir(folder.path()).filePath("UserDefaults.ini"), QSettings::IniFormat);
         EXPECT_EQ(settings.value(KVCoreDataManager::kUserNameKey).toString(), "Quitter");
     }
+}
+
+TEST(Quit, AMatchThatEndedUnderThePauseScreenIsKeptWhenTheGameCloses)
+{
+    QTemporaryDir folder;
+    runQuitChild("DISABLED_EndAMatchUnderThePauseScreenThenClose", folder.path(), "close");
+    EXPECT_EQ(storedRowsOf(folder.path()), QStringList{"Put your name here 0"});
 }
 
 } // namespace

@@ -13,6 +13,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Scores from `from` down, one apart.
+inline QList<int32_t> descending(int from, int count)
+{
+    QList<int32_t> scores;
+    for (int i = 0; i < count; ++i)
+        scores.append(from - i);
+    return scores;
+}
+
 // A context that counts the saves asked of the real one underneath.
 class CountingContext : public ObjectContext {
 public:

@@ -16,14 +16,6 @@
 
 namespace {
 
-QList<int32_t> descending(int from, int count)
-{
-    QList<int32_t> scores;
-    for (int i = 0; i < count; ++i)
-        scores.append(from - i);
-    return scores;
-}
-
 QStringList seededRows(const QList<int32_t>& scores)
 {
     QStringList rows;
@@ -228,9 +220,7 @@ TEST_F(RecordsThroughTrouble, ABigTrimGivesTheFilesRoomBack)
             ContextError error;
             ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
         }
-        auto fileSize = [&] {
-            return QFileInfo(storePath()).size() + QFileInfo(storePath() + "-wal").size();
-        };
+        auto fileSize = [&] { return QFileInfo(storePath()).size() + QFileInfo(storePath() + "-wal").size(); };
         const qint64 before = fileSize();
         ASSERT_GT(before, 6'000'000);
 
@@ -304,7 +294,8 @@ struct RecordsModel {
     }
     void reload(bool locked)
     {
-        std::sort(live.begin(), live.end(), [](const ModelRecord& a, const ModelRecord& b) { return a.score > b.score; });
+        std::sort(
+            live.begin(), live.end(), [](const ModelRecord& a, const ModelRecord& b) { return a.score > b.score; });
         const bool dropped = live.size() > 100;
         if (dropped)
             live.resize(100);
@@ -316,7 +307,8 @@ struct RecordsModel {
     }
     static QStringList rowsOf(QList<ModelRecord> rows)
     {
-        std::sort(rows.begin(), rows.end(), [](const ModelRecord& a, const ModelRecord& b) { return a.score > b.score; });
+        std::sort(
+            rows.begin(), rows.end(), [](const ModelRecord& a, const ModelRecord& b) { return a.score > b.score; });
         QStringList out;
         for (const ModelRecord& r : rows)
             out.append(r.name + ' ' + QString::number(r.score));
