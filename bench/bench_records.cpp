@@ -161,26 +161,14 @@ BENCHMARK(BM_LoadAllRecordesTrim1000000)->Unit(benchmark::kMillisecond)->Iterati
 
 // After the trim of a million records the file gives its room back from the event
 // loop. Measured: the whole of it, and its longest single step, which is how long
-// the window could stand still; the file's size after it is a counter. Argument 1:
-// the store was made before files gave room back step by step (one rewrite).
+// the window could stand still; the file's size after it is a counter.
 void BM_GiveRoomBackAfterTrim1000000(benchmark::State& state)
 {
-    const bool older = state.range(0) != 0;
     double longestStepMs = 0;
     double sizeAfterMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = workingCopy(millionStore());
-        if (older) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
-            db.setDatabaseName(path);
-            if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("PRAGMA auto_vacuum = NONE"))
-                || !QSqlQuery(db).exec(QStringLiteral("VACUUM")))
-                qFatal("cannot make an older store");
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("older"));
-        }
         std::unique_ptr<KVCoreDataManager> store = makeStore(path);
         store->loadAllRecordes();
         auto fileSize = [&] { return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size(); };
@@ -202,7 +190,7 @@ void BM_GiveRoomBackAfterTrim1000000(benchmark::State& state)
     state.counters["file_mb_after"] = sizeAfterMb;
 }
 // Target: no step over 50 ms, the file under 1 MB.
-BENCHMARK(BM_GiveRoomBackAfterTrim1000000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GiveRoomBackAfterTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NewRecordAndSave(benchmark::State& state)
 {

@@ -72,9 +72,8 @@ int compareValues(const QVariant& a, const QVariant& b, AttributeType type)
 }
 
 constexpr int kDeleteBatch = 500;
-// Free pages worth giving back to the disk after a save, and how many go per step.
+// Free pages worth giving back to the disk after a save (a megabyte).
 constexpr qint64 kFreePagesWorthGivingBack = 256;
-constexpr int kPagesPerStep = 512;
 
 } // namespace
 
@@ -542,42 +541,24 @@ void ManagedObjectContext::giveSpaceBackLater()
         || query.value(0).toLongLong() < kFreePagesWorthGivingBack)
         return;
     m_givingSpaceBack = true;
-    QTimer::singleShot(0, m_spaceTimers.get(), [this] { giveSpaceBackStep(); });
+    QTimer::singleShot(0, m_spaceTimers.get(), [this] { giveSpaceBack(); });
 }
 
-void ManagedObjectContext::giveSpaceBackStep()
+void ManagedObjectContext::giveSpaceBack()
 {
-    if (m_connectionName.isEmpty()) {
-        m_givingSpaceBack = false;
+    m_givingSpaceBack = false;
+    if (m_connectionName.isEmpty())
+        return;
+    // Only a trim of many rows gets here, and the file then holds little more than
+    // the ranking: rewriting it copies just those rows, which takes a few
+    // milliseconds even after a million rows went. The file stays a plain store.
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("VACUUM"))) {
+        log(lcStore(), QStringLiteral("The records store keeps its free room: %1").arg(query.lastError().text()));
         return;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    QSqlQuery query(db);
-    auto finish = [&] {
-        // The journal is folded back and cut, so the file itself shrinks now.
-        query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        m_givingSpaceBack = false;
-    };
-    if (!query.exec(QStringLiteral("PRAGMA auto_vacuum")) || !query.next())
-        return finish();
-    if (query.value(0).toInt() != 2) {
-        // A store made before files gave room back step by step: one rewrite turns it
-        // into one that does. Run after a trim it copies only the records kept,
-        // which is quick; the file stays a plain store any SQLite reads.
-        query.finish();
-        if (!query.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) || !query.exec(QStringLiteral("VACUUM")))
-            log(lcStore(), QStringLiteral("The records store keeps its free room: %1").arg(query.lastError().text()));
-        return finish();
-    }
-    // Each row answered is one page given back; the rest waits for the next turn
-    // of the event loop, so the window never stands still for it.
-    if (!query.exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(kPagesPerStep)))
-        return finish();
-    while (query.next()) { }
-    query.finish();
-    if (!query.exec(QStringLiteral("PRAGMA freelist_count")) || !query.next() || query.value(0).toLongLong() == 0)
-        return finish();
-    QTimer::singleShot(0, m_spaceTimers.get(), [this] { giveSpaceBackStep(); });
+    // The journal is folded back and cut, so the file itself shrinks now.
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 } // namespace platform

@@ -46,9 +46,9 @@ private:
     qsizetype pendingDeletes(const QString& entityName) const;
     void closeConnection();
     // After a save that dropped many rows, the file gives their room back to the
-    // disk in small steps from the event loop.
+    // disk, from the event loop once the save has answered.
     void giveSpaceBackLater();
-    void giveSpaceBackStep();
+    void giveSpaceBack();
     void connectToStore();
     // Answers whether the context has its connection, opening the store first if need be.
     bool reconnect();
@@ -63,7 +63,7 @@ private:
     QSet<const ManagedObject*> m_deletedSet;
     // By entity: the only rows to keep at the next save; every other row goes.
     QHash<QString, QList<qint64>> m_keptOnly;
-    // Owns the timers of the steps above, so none outlives the context.
+    // Owns the timer of the above, so none outlives the context.
     std::unique_ptr<QObject> m_spaceTimers;
     bool m_givingSpaceBack = false;
 };

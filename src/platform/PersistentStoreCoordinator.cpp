@@ -205,8 +205,6 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
             // Another copy of the game may be writing; wait for it rather than fail.
             ok = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs), error)
                 && (!fresh || run(query, QStringLiteral("PRAGMA synchronous = OFF"), error))
-                // A new file can give back the room of dropped records in small steps.
-                && (!fresh || run(query, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"), error))
                 && run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error);
             if (ok && !(query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0)) {
                 ok = false;

@@ -192,50 +192,34 @@ TEST(RecordsStackThroughTrouble, AStoreThatCouldNotBeOpenedComesBackAtTheNextRel
 }
 
 // After a trim of many rows the file gives their room back to the disk, from the
-// event loop; older files, made before that, are turned into ones that do.
+// event loop once the reload has answered; a reload that trims little leaves it.
 TEST_F(RecordsThroughTrouble, ABigTrimGivesTheFilesRoomBack)
 {
-    for (const bool older : {false, true}) {
-        SCOPED_TRACE(older ? "a store made before" : "a store made now");
-        QFile::remove(storePath());
-        QFile::remove(storePath() + "-wal");
-        QFile::remove(storePath() + "-shm");
-        if (older) {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
-            db.setDatabaseName(storePath());
-            ASSERT_TRUE(db.open());
-            QSqlQuery(db).exec("CREATE TABLE kept (a)");
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase("older");
+    {
+        auto context = openContext();
+        const QString name(300, QChar('n'));
+        for (int i = 0; i < 20000; ++i) {
+            ManagedObjectPtr record = context->insertObject("Classico");
+            record->setValue("cNome", name);
+            record->setValue("cRecorde", i);
         }
-        {
-            auto context = openContext();
-            const QString name(300, QChar('n'));
-            for (int i = 0; i < 20000; ++i) {
-                ManagedObjectPtr record = context->insertObject("Classico");
-                record->setValue("cNome", name);
-                record->setValue("cRecorde", i);
-            }
-            ContextError error;
-            ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
-        }
-        auto fileSize = [&] { return QFileInfo(storePath()).size() + QFileInfo(storePath() + "-wal").size(); };
-        const qint64 before = fileSize();
-        ASSERT_GT(before, 6'000'000);
-
-        auto store = makeStore();
-        store->loadAllRecordes();
-        EXPECT_EQ(store->arrayRecordes().size(), 100);
-        QElapsedTimer waited;
-        waited.start();
-        while (fileSize() > before / 10 && waited.elapsed() < 20000)
-            QCoreApplication::processEvents();
-        EXPECT_LT(fileSize(), before / 10);
-        EXPECT_EQ(storedRows().size(), 100);
-        store.reset();
-        counting.reset();
+        ContextError error;
+        ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
     }
+    auto fileSize = [&] { return QFileInfo(storePath()).size() + QFileInfo(storePath() + "-wal").size(); };
+    const qint64 before = fileSize();
+    ASSERT_GT(before, 6'000'000);
+
+    auto store = makeStore();
+    store->loadAllRecordes();
+    EXPECT_EQ(store->arrayRecordes().size(), 100);
+    EXPECT_GT(fileSize(), before / 2) << "not while the reload runs";
+    QElapsedTimer waited;
+    waited.start();
+    while (fileSize() > before / 10 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    EXPECT_LT(fileSize(), before / 10);
+    EXPECT_EQ(storedRows().size(), 100);
 }
 
 // A small model of the ranking rules, written for this test: every record the game
