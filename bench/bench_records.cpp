@@ -189,7 +189,7 @@ void BM_GiveRoomBackAfterTrim1000000(benchmark::State& state)
     state.counters["longest_step_ms"] = longestStepMs;
     state.counters["file_mb_after"] = sizeAfterMb;
 }
-// Target: no step over 50 ms, the file under 1 MB.
+// Target: no step over 50 ms on an idle machine, the file under 1 MB.
 BENCHMARK(BM_GiveRoomBackAfterTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NewRecordAndSave(benchmark::State& state)

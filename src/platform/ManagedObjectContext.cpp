@@ -557,8 +557,13 @@ void ManagedObjectContext::giveSpaceBack()
         log(lcStore(), QStringLiteral("The records store keeps its free room: %1").arg(query.lastError().text()));
         return;
     }
-    // The journal is folded back and cut, so the file itself shrinks now.
-    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // At the next turn, the journal is folded back and cut, so the file itself
+    // shrinks; two short steps rather than one long one.
+    QTimer::singleShot(0, m_spaceTimers.get(), [this] {
+        if (!m_connectionName.isEmpty())
+            QSqlQuery(QSqlDatabase::database(m_connectionName, false))
+                .exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    });
 }
 
 } // namespace platform
