@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -155,6 +158,39 @@ void BM_LoadAllRecordesTrim1000000(benchmark::State& state)
 }
 // Target: under 2 s, and far below the memory of a million loaded records.
 BENCHMARK(BM_LoadAllRecordesTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// After the trim of a million records the file gives its room back from the event
+// loop. Measured: the whole of it, and its longest single step, which is how long
+// the window could stand still; the file's size after it is a counter.
+void BM_GiveRoomBackAfterTrim1000000(benchmark::State& state)
+{
+    double longestStepMs = 0;
+    double sizeAfterMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = workingCopy(millionStore());
+        std::unique_ptr<KVCoreDataManager> store = makeStore(path);
+        store->loadAllRecordes();
+        auto fileSize = [&] { return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size(); };
+        state.ResumeTiming();
+        QElapsedTimer all;
+        all.start();
+        while (fileSize() > 1'000'000 && all.elapsed() < 60000) {
+            QElapsedTimer step;
+            step.start();
+            QCoreApplication::processEvents();
+            longestStepMs = std::max(longestStepMs, step.nsecsElapsed() / 1e6);
+        }
+        state.PauseTiming();
+        sizeAfterMb = fileSize() / 1e6;
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longestStepMs;
+    state.counters["file_mb_after"] = sizeAfterMb;
+}
+// Target: no step over 50 ms on an idle machine, the file under 1 MB.
+BENCHMARK(BM_GiveRoomBackAfterTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NewRecordAndSave(benchmark::State& state)
 {

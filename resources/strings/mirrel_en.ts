@@ -123,5 +123,13 @@
         <source>Open</source>
         <translation>Open</translation>
     </message>
+    <message>
+        <source>Records cannot be kept now: another program is using them.</source>
+        <translation>Records cannot be kept now: another program is using them.</translation>
+    </message>
+    <message>
+        <source>Records cannot be kept now: their file cannot be written.</source>
+        <translation>Records cannot be kept now: their file cannot be written.</translation>
+    </message>
 </context>
 </TS>

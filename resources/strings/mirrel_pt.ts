@@ -123,5 +123,13 @@
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
+    <message>
+        <source>Records cannot be kept now: another program is using them.</source>
+        <translation>Os recordes não podem ser guardados agora: outro programa está usando o arquivo deles.</translation>
+    </message>
+    <message>
+        <source>Records cannot be kept now: their file cannot be written.</source>
+        <translation>Os recordes não podem ser guardados agora: o arquivo deles não pode ser gravado.</translation>
+    </message>
 </context>
 </TS>

@@ -7,7 +7,9 @@
 #include "platform/RatingPrompt.h"
 #include "platform/SocialClient.h"
 #include "platform/Window.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVLocalNotificationManager.h"
 
@@ -103,11 +105,17 @@ void AppDelegate::applicationDidEnterBackground(platform::Application&) { }
 void AppDelegate::applicationWillEnterForeground(platform::Application&) { }
 
 // Every way out of the game ends here: the window closed, a quit, a signal. A name
-// the player is still typing is all that would not have been saved yet.
+// the player is still typing, a match that ended under the pause screen, and what
+// a busy store has not taken yet are saved now.
 void AppDelegate::applicationWillTerminate(platform::Application&)
 {
     if (!m_window)
         return;
     for (KVEndViewController* end : m_window->findChildren<KVEndViewController*>())
         end->endEditingBeforeQuit();
+    for (KVGameViewController* game : m_window->findChildren<KVGameViewController*>())
+        game->keepFinishedMatchBeforeQuit();
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    if (store.context() && store.context()->hasChanges())
+        store.saveCoreData();
 }

@@ -1,11 +1,13 @@
 #include "platform/ManagedObjectContext.h"
 
+#include "platform/Log.h"
 #include "platform/SqlSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 
 namespace platform {
@@ -70,10 +72,15 @@ int compareValues(const QVariant& a, const QVariant& b, AttributeType type)
 }
 
 constexpr int kDeleteBatch = 500;
+// Free pages worth giving back to the disk after a save (a megabyte).
+constexpr qint64 kFreePagesWorthGivingBack = 256;
 
 } // namespace
 
-ManagedObjectContext::ManagedObjectContext() = default;
+ManagedObjectContext::ManagedObjectContext()
+    : m_spaceTimers(std::make_unique<QObject>())
+{
+}
 
 ManagedObjectContext::~ManagedObjectContext()
 {
@@ -102,6 +109,16 @@ void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<Persist
 {
     closeConnection();
     m_coordinator = std::move(coordinator);
+    connectToStore();
+}
+
+void ManagedObjectContext::setStoreOpener(std::function<bool(ContextError*)> opener)
+{
+    m_storeOpener = std::move(opener);
+}
+
+void ManagedObjectContext::connectToStore()
+{
     m_connectionError = ContextError{QStringLiteral("The records store is not open"), QStringLiteral("no store")};
     if (m_coordinator && !m_coordinator->hasStore())
         m_connectionError.details = QStringLiteral("the store file could not be opened");
@@ -120,6 +137,23 @@ void ManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<Persist
     m_connectionError = {};
 }
 
+bool ManagedObjectContext::reconnect()
+{
+    if (!m_connectionName.isEmpty())
+        return true;
+    if (!m_coordinator)
+        return false;
+    if (!m_coordinator->hasStore() && m_storeOpener) {
+        ContextError error;
+        if (!m_storeOpener(&error)) {
+            m_connectionError = error;
+            return false;
+        }
+    }
+    connectToStore();
+    return !m_connectionName.isEmpty();
+}
+
 QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request, ContextError* error)
 {
     auto fail = [error](ContextError why) {
@@ -136,7 +170,9 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     if (sortIndex < 0)
         return fail({QStringLiteral("%1 has no attribute %2").arg(entity->name(), request.sortKey),
             QStringLiteral("unknown key")});
-    if (m_connectionName.isEmpty())
+    // A store that could not be opened is tried again; the records come back as
+    // soon as it opens.
+    if (!reconnect())
         return fail(m_connectionError);
 
     QStringList columns{QStringLiteral("pk")};
@@ -206,6 +242,14 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
         result.resize(request.fetchLimit);
     return result;
+}
+
+bool ManagedObjectContext::isGoing(const ManagedObjectPtr& object) const
+{
+    if (m_deletedSet.contains(object.get()))
+        return true;
+    const auto kept = m_keptOnly.constFind(object->entity().name());
+    return kept != m_keptOnly.cend() && !kept->contains(object->storeId());
 }
 
 bool ManagedObjectContext::hasChangedObjects(const QString& entityName) const
@@ -336,7 +380,33 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
         return false;
     };
 
-    // Trims first, while the table holds only rows that were there when they were asked.
+    // Edits of rows that stay first, while every row still holds the record that was read.
+    for (auto rows = m_registered.cbegin(); rows != m_registered.cend(); ++rows) {
+        std::shared_ptr<QSqlQuery> update;
+        for (const ManagedObjectPtr& object : rows.value()) {
+            // A record that is going is never written again, not even its last edit.
+            if (!object->hasChanges() || isGoing(object))
+                continue;
+            const EntityDescription& entity = object->entity();
+            if (!update) {
+                update = std::make_shared<QSqlQuery>(db);
+                QStringList sets;
+                for (const AttributeDescription& a : entity.attributes())
+                    sets.append(quoted(a.name) + QStringLiteral(" = ?"));
+                if (!update->prepare(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(entity.name()), sets.join(", "))))
+                    return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
+            }
+            const int count = int(entity.attributes().size());
+            for (int i = 0; i < count; ++i)
+                update->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
+            update->bindValue(count, object->storeId());
+            if (!update->exec())
+                return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
+        }
+    }
+
+    // Trims, while the table holds only rows that were there when they were asked.
     for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
         QSqlQuery query(db);
         const QString sql = it->isEmpty()
@@ -351,7 +421,28 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
             return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
     }
 
-    // Inserts, one prepared statement per entity.
+    // Deletes, in batches: a trimmed ranking may drop thousands of rows at once.
+    QHash<QString, QList<qint64>> doomed;
+    for (const ManagedObjectPtr& object : m_deleted)
+        doomed[object->entity().name()].append(object->storeId());
+    for (auto it = doomed.cbegin(); it != doomed.cend(); ++it) {
+        const QList<qint64>& ids = it.value();
+        for (qsizetype start = 0; start < ids.size(); start += kDeleteBatch) {
+            const qsizetype count = std::min<qsizetype>(kDeleteBatch, ids.size() - start);
+            QStringList marks(count, QStringLiteral("?"));
+            QSqlQuery query(db);
+            if (!query.prepare(
+                    QStringLiteral("DELETE FROM %1 WHERE pk IN (%2)").arg(quoted(it.key()), marks.join(","))))
+                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+            for (qsizetype i = 0; i < count; ++i)
+                query.bindValue(int(i), ids[start + i]);
+            if (!query.exec())
+                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
+        }
+    }
+
+    // Inserts last: a new row may take the number of a row deleted just now, and
+    // nothing after this point writes by row number.
     QHash<QString, std::shared_ptr<QSqlQuery>> inserts;
     for (const ManagedObjectPtr& object : m_inserted) {
         const EntityDescription& entity = object->entity();
@@ -374,50 +465,6 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
         newIds->insert(object.get(), query->lastInsertId().toLongLong());
     }
 
-    // Changed stored objects.
-    for (auto rows = m_registered.cbegin(); rows != m_registered.cend(); ++rows) {
-        std::shared_ptr<QSqlQuery> update;
-        for (const ManagedObjectPtr& object : rows.value()) {
-            if (!object->hasChanges() || m_deletedSet.contains(object.get()))
-                continue;
-            const EntityDescription& entity = object->entity();
-            if (!update) {
-                update = std::make_shared<QSqlQuery>(db);
-                QStringList sets;
-                for (const AttributeDescription& a : entity.attributes())
-                    sets.append(quoted(a.name) + QStringLiteral(" = ?"));
-                if (!update->prepare(
-                        QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(entity.name()), sets.join(", "))))
-                    return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
-            }
-            const int count = int(entity.attributes().size());
-            for (int i = 0; i < count; ++i)
-                update->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
-            update->bindValue(count, object->storeId());
-            if (!update->exec())
-                return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
-        }
-    }
-
-    // Deletes, in batches: a trimmed ranking may drop thousands of rows at once.
-    QHash<QString, QList<qint64>> doomed;
-    for (const ManagedObjectPtr& object : m_deleted)
-        doomed[object->entity().name()].append(object->storeId());
-    for (auto it = doomed.cbegin(); it != doomed.cend(); ++it) {
-        const QList<qint64>& ids = it.value();
-        for (qsizetype start = 0; start < ids.size(); start += kDeleteBatch) {
-            const qsizetype count = std::min<qsizetype>(kDeleteBatch, ids.size() - start);
-            QStringList marks(count, QStringLiteral("?"));
-            QSqlQuery query(db);
-            if (!query.prepare(
-                    QStringLiteral("DELETE FROM %1 WHERE pk IN (%2)").arg(quoted(it.key()), marks.join(","))))
-                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
-            for (qsizetype i = 0; i < count; ++i)
-                query.bindValue(int(i), ids[start + i]);
-            if (!query.exec())
-                return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
-        }
-    }
     return true;
 }
 
@@ -425,7 +472,7 @@ bool ManagedObjectContext::save(ContextError* error)
 {
     if (!hasChanges())
         return true;
-    if (m_connectionName.isEmpty()) {
+    if (!reconnect()) {
         if (error)
             *error = m_connectionError;
         return false;
@@ -437,6 +484,7 @@ bool ManagedObjectContext::save(ContextError* error)
             *error = sqlError(QStringLiteral("Cannot start saving the records"), control.lastError());
         return false;
     }
+    const bool dropsRows = !m_deleted.isEmpty() || !m_keptOnly.isEmpty();
     QHash<ManagedObject*, qint64> newIds;
     if (!writeChanges(&newIds, error) || !control.exec(QStringLiteral("COMMIT"))) {
         if (control.lastError().isValid() && error)
@@ -446,28 +494,76 @@ bool ManagedObjectContext::save(ContextError* error)
         return false;
     }
 
-    // Only now that the rows are on disk do the objects take their rows.
+    // Only now that the rows are on disk do the objects take their rows. The rows
+    // that went are let go first: a new record may have taken one of their numbers.
+    // A record that went keeps no row, so nothing done to it later reaches the file.
+    auto letGo = [](const ManagedObjectPtr& object) {
+        object->setStoreId(0);
+        object->setHasChanges(false);
+    };
+    for (const ManagedObjectPtr& object : std::as_const(m_deleted)) {
+        m_registered[object->entity().name()].remove(object->storeId());
+        letGo(object);
+    }
+    m_deleted.clear();
+    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
+        const QSet<qint64> kept(it->cbegin(), it->cend());
+        m_registered[it.key()].removeIf([&](QHash<qint64, ManagedObjectPtr>::iterator row) {
+            if (kept.contains(row.key()))
+                return false;
+            letGo(row.value());
+            return true;
+        });
+    }
     for (const ManagedObjectPtr& object : std::as_const(m_inserted)) {
         object->setStoreId(newIds.value(object.get()));
         object->setHasChanges(false);
         m_registered[object->entity().name()].insert(object->storeId(), object);
     }
     m_inserted.clear();
-    for (const ManagedObjectPtr& object : std::as_const(m_deleted))
-        m_registered[object->entity().name()].remove(object->storeId());
-    m_deleted.clear();
-    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
-        const QSet<qint64> kept(it->cbegin(), it->cend());
-        m_registered[it.key()].removeIf(
-            [&](QHash<qint64, ManagedObjectPtr>::iterator row) { return !kept.contains(row.key()); });
-    }
     m_keptOnly.clear();
     m_deletedSet.clear();
     for (auto& rows : m_registered) {
         for (const ManagedObjectPtr& object : rows)
             object->setHasChanges(false);
     }
+    if (dropsRows)
+        giveSpaceBackLater();
     return true;
+}
+
+void ManagedObjectContext::giveSpaceBackLater()
+{
+    if (m_givingSpaceBack || !QCoreApplication::instance())
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("PRAGMA freelist_count")) || !query.next()
+        || query.value(0).toLongLong() < kFreePagesWorthGivingBack)
+        return;
+    m_givingSpaceBack = true;
+    QTimer::singleShot(0, m_spaceTimers.get(), [this] { giveSpaceBack(); });
+}
+
+void ManagedObjectContext::giveSpaceBack()
+{
+    m_givingSpaceBack = false;
+    if (m_connectionName.isEmpty())
+        return;
+    // Only a trim of many rows gets here, and the file then holds little more than
+    // the ranking: rewriting it copies just those rows, which takes a few
+    // milliseconds even after a million rows went. The file stays a plain store.
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("VACUUM"))) {
+        log(lcStore(), QStringLiteral("The records store keeps its free room: %1").arg(query.lastError().text()));
+        return;
+    }
+    // At the next turn, the journal is folded back and cut, so the file itself
+    // shrinks; two short steps rather than one long one.
+    QTimer::singleShot(0, m_spaceTimers.get(), [this] {
+        if (!m_connectionName.isEmpty())
+            QSqlQuery(QSqlDatabase::database(m_connectionName, false))
+                .exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    });
 }
 
 } // namespace platform

@@ -92,6 +92,27 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
     return true;
 }
 
+// Whether the store lacks a table, a column or the model's version, read without
+// taking the write lock: a store that is up to date opens while another program
+// writes to it, and its records show even then.
+bool needsMigration(QSqlDatabase& db, const ObjectModel& model)
+{
+    QSqlQuery query(db);
+    for (const EntityPtr& entity : model.entities()) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name()))))
+            return true;
+        QHash<QString, QString> existing;
+        while (query.next())
+            existing.insert(query.value(1).toString(), query.value(2).toString().toUpper());
+        for (const AttributeDescription& a : entity->attributes()) {
+            if (existing.value(a.name) != sqlType(a.type))
+                return true;
+        }
+    }
+    return !query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()
+        || query.value(0).toInt() < model.version();
+}
+
 } // namespace
 
 QString uniqueConnectionName(const char* purpose)
@@ -206,7 +227,7 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                 }
             }
             query.finish();
-            if (ok)
+            if (ok && needsMigration(db, m_model))
                 ok = migrate(db, m_model, error);
             db.close();
         }

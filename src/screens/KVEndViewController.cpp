@@ -37,6 +37,7 @@ KVEndViewController::KVEndViewController(QWidget* parent)
     // The ranking is read, not typed into: a stray click on it while the name is
     // being asked for must not carry the keyboard away from the name field.
     ui->tabela->setFocusPolicy(Qt::NoFocus);
+    ui->lblRecordsNotice->hide();
 }
 
 KVEndViewController::~KVEndViewController()
@@ -121,6 +122,15 @@ void KVEndViewController::viewWillAppear(bool animated)
     }
 }
 
+void showRecordsNotice(QLabel* label)
+{
+    const QString notice = KVCoreDataManager::shared().takeRecordsNotice();
+    if (notice.isEmpty())
+        return;
+    label->setText(notice);
+    label->show();
+}
+
 void KVEndViewController::viewDidAppear(bool animated)
 {
     KVViewController::viewDidAppear(animated);
@@ -128,6 +138,7 @@ void KVEndViewController::viewDidAppear(bool animated)
         return;
     KVCoreDataManager& store = KVCoreDataManager::shared();
     keepMatchResult();
+    showRecordsNotice(ui->lblRecordsNotice);
     if (store.currentRecorde()) {
         KVSoundManager::shared().playPalmas();
         const QString name = ui->textName->text();
@@ -211,6 +222,7 @@ void KVEndViewController::textFieldDidEndEditing(KVTextFieldRound* field)
     if (const ClassicoPtr& record = store.currentClassico())
         record->setCNome(name);
     store.saveCoreData();
+    showRecordsNotice(ui->lblRecordsNotice);
     store.atualizarDefaultName(name);
     scrollRankingToIndex(store.currentIndex());
 }

@@ -166,15 +166,15 @@ void KVGameViewController::viewDidAppear(bool animated)
     KVViewController::viewDidAppear(animated);
     if (m_returnToMenu) {
         m_returnToMenu = false;
-        m_timer->stop();
-        m_closing = true;
-        dismissViewControllerAnimated(true);
-        // A match that ended just before the player left still gets its record.
+        // A match that ended under the pause screen shows its end screen first, as
+        // for Restart: its score, its name and its save. The game closes only when
+        // no finished match is waiting for it.
         completeFade();
-        // Its end screen no longer has a game to open over, so what that screen
-        // would do with the result is done here.
-        if (!std::exchange(m_pendingScreen, QString()).isEmpty())
-            KVEndViewController::keepMatchResult();
+        if (m_pendingScreen.isEmpty() && !presentedViewController()) {
+            m_timer->stop();
+            m_closing = true;
+            dismissViewControllerAnimated(true);
+        }
     }
     if (m_returnToContinue) {
         m_returnToContinue = false;
@@ -197,6 +197,16 @@ void KVGameViewController::viewDidAppear(bool animated)
         KVAdditions::presentViewControllerWithIdentifier(this, identifier);
     }
     ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVGameViewController")), this);
+}
+
+void KVGameViewController::keepFinishedMatchBeforeQuit()
+{
+    // Nothing opens over a game that is closing: a finished match whose end screen
+    // has not come yet is kept here as that screen would keep it.
+    m_closing = true;
+    completeFade();
+    if (!std::exchange(m_pendingScreen, QString()).isEmpty())
+        KVEndViewController::keepMatchResult();
 }
 
 void KVGameViewController::btnStartTouched()

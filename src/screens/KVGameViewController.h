@@ -53,6 +53,9 @@ public:
     void btnPauseTouched();
     // What an alert over a match does: the match stops at the pause screen.
     void pauseForAlert();
+    // The game is closing: a match that has ended (its fade running, or its end
+    // screen waiting under the pause screen) gets its record saved now.
+    void keepFinishedMatchBeforeQuit();
 
     // The match.
     void iniciarPartida() { m_rules->iniciarPartida(); }

@@ -3,6 +3,7 @@
 #include "ui_KVRankingViewController.h"
 
 #include "platform/Localized.h"
+#include "screens/KVEndViewController.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGameKitManager.h"
@@ -19,6 +20,7 @@ KVRankingViewController::KVRankingViewController(QWidget* parent)
     Style::applyScreenStyle(this);
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnBack); });
     connect(ui->btnGameCenter, &QPushButton::clicked, this, [this] { btnGameCenterTouched(ui->btnGameCenter); });
+    ui->lblRecordsNotice->hide();
 }
 
 KVRankingViewController::~KVRankingViewController() = default;
@@ -47,6 +49,7 @@ void KVRankingViewController::viewWillAppear(bool animated)
     KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenRanking);
     KVAdditions::setNormalTitle(ui->btnBack, platform::localized("Back to Menu"));
     KVAdditions::setNormalTitle(ui->btnGameCenter, platform::localized("Game Center"));
+    showRecordsNotice(ui->lblRecordsNotice);
 }
 
 void KVRankingViewController::viewDidAppear(bool animated)

@@ -7,11 +7,70 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 RecordsStack& RecordsStack::shared()
 {
     static RecordsStack stack;
     return stack;
 }
+
+namespace {
+
+// How long a second try waits for a store that another program holds: the main
+// menu asks again each time it shows, and must not stand still meanwhile.
+constexpr int kRetryBusyTimeoutMs = 200;
+
+// Adds the store file to the coordinator. A file that is not a store or is corrupt
+// is kept aside and a fresh one takes its place; any other failure leaves the file
+// as it is, for a later try. `retry` keeps the log to one line per spell of trouble.
+bool addStore(
+    platform::PersistentStoreCoordinator& coordinator, const QString& storePath, bool retry, ContextError* error)
+{
+    if (coordinator.addSqliteStore(storePath, error)) {
+        if (retry)
+            platform::log(platform::lcStore(), QStringLiteral("The records store is open again"));
+        return true;
+    }
+    if (retry && !error->damaged)
+        return false;
+    platform::log(
+        platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error->description, error->details));
+    if (error->busy) {
+        // Another program holds the file; it is sound, so it stays where it is.
+        platform::log(platform::lcStore(),
+            QStringLiteral("The records store is in use elsewhere; records are kept in memory until it is free"));
+        return false;
+    }
+    if (!error->damaged) {
+        // A full disk, missing access or a folder in the way say nothing about the
+        // records in the file: it stays as it is, to be tried again.
+        platform::log(platform::lcStore(),
+            QStringLiteral("The records store %1 cannot be opened now and is left as it is; records are kept "
+                           "in memory until it opens")
+                .arg(storePath));
+        return false;
+    }
+    // The player's records may still be rescued from the file, so it is kept
+    // under another name, and the game goes on with a fresh store.
+    const QString kept = platform::PersistentStoreCoordinator::moveStoreAside(storePath);
+    if (kept.isEmpty()) {
+        platform::log(platform::lcStore(),
+            QStringLiteral("The damaged records store %1 could not be set aside and is left as it is; "
+                           "records are kept in memory")
+                .arg(storePath));
+        return false;
+    }
+    platform::log(
+        platform::lcStore(), QStringLiteral("The records store was kept as %1; starting a fresh one").arg(kept));
+    if (coordinator.addSqliteStore(storePath, error))
+        return true;
+    platform::log(
+        platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error->description, error->details));
+    return false;
+}
+
+} // namespace
 
 std::shared_ptr<platform::ManagedObjectContext> RecordsStack::managedObjectContext()
 {
@@ -20,6 +79,17 @@ std::shared_ptr<platform::ManagedObjectContext> RecordsStack::managedObjectConte
     auto coordinator = persistentStoreCoordinator();
     m_managedObjectContext = std::make_shared<platform::ManagedObjectContext>();
     m_managedObjectContext->setPersistentStoreCoordinator(coordinator);
+    const QString storePath = m_storePath;
+    m_managedObjectContext->setStoreOpener([weak = std::weak_ptr(coordinator), storePath](ContextError* error) {
+        const auto coordinator = weak.lock();
+        if (!coordinator)
+            return false;
+        const int wait = coordinator->busyTimeoutMilliseconds();
+        coordinator->setBusyTimeoutMilliseconds(std::min(wait, kRetryBusyTimeoutMs));
+        const bool added = addStore(*coordinator, storePath, true, error);
+        coordinator->setBusyTimeoutMilliseconds(wait);
+        return added;
+    });
     return m_managedObjectContext;
 }
 
@@ -27,43 +97,10 @@ std::shared_ptr<platform::PersistentStoreCoordinator> RecordsStack::persistentSt
 {
     if (m_persistentStoreCoordinator)
         return m_persistentStoreCoordinator;
-    const QString storePath = QDir(applicationDocumentsDirectory()).filePath(QStringLiteral("dbDownloads.sqlite"));
+    m_storePath = QDir(applicationDocumentsDirectory()).filePath(QStringLiteral("dbDownloads.sqlite"));
     m_persistentStoreCoordinator = std::make_shared<platform::PersistentStoreCoordinator>(managedObjectModel());
     ContextError error;
-    if (m_persistentStoreCoordinator->addSqliteStore(storePath, &error))
-        return m_persistentStoreCoordinator;
-
-    platform::log(platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
-    if (error.busy) {
-        // Another copy of the game holds the file; it is sound, so it stays where it is.
-        platform::log(platform::lcStore(),
-            QStringLiteral("The records store is in use elsewhere; records of this session will not be kept"));
-        return m_persistentStoreCoordinator;
-    }
-    if (!error.damaged) {
-        // A full disk, missing access or a folder in the way say nothing about the
-        // records in the file: it stays as it is for the next launch to open.
-        platform::log(platform::lcStore(),
-            QStringLiteral("The records store %1 cannot be opened now and is left as it is; records of "
-                           "this session will not be kept")
-                .arg(storePath));
-        return m_persistentStoreCoordinator;
-    }
-    // The player's records may still be rescued from the file, so it is kept
-    // under another name, and the game goes on with a fresh store.
-    const QString kept = platform::PersistentStoreCoordinator::moveStoreAside(storePath);
-    if (kept.isEmpty()) {
-        platform::log(platform::lcStore(),
-            QStringLiteral("The damaged records store %1 could not be set aside and is left as it is; "
-                           "records of this session will not be kept")
-                .arg(storePath));
-        return m_persistentStoreCoordinator;
-    }
-    platform::log(
-        platform::lcStore(), QStringLiteral("The records store was kept as %1; starting a fresh one").arg(kept));
-    if (!m_persistentStoreCoordinator->addSqliteStore(storePath, &error))
-        platform::log(
-            platform::lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error.description, error.details));
+    addStore(*m_persistentStoreCoordinator, m_storePath, false, &error);
     return m_persistentStoreCoordinator;
 }
 

@@ -18,8 +18,9 @@ public:
 
     // Each is made on its first request and kept until the process ends. A store
     // file that is not a store or is corrupt is kept aside and a fresh one takes its
-    // place; a store that cannot be opened for any other reason is left untouched
-    // and the session keeps no records.
+    // place; a store that cannot be opened for any other reason is left untouched,
+    // and the context tries it again at each reload and each save, keeping the
+    // session's records in memory meanwhile.
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
     std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator();
     const ObjectModel& managedObjectModel();
@@ -35,4 +36,5 @@ private:
     std::shared_ptr<platform::ManagedObjectContext> m_managedObjectContext;
     std::shared_ptr<platform::PersistentStoreCoordinator> m_persistentStoreCoordinator;
     std::unique_ptr<ObjectModel> m_managedObjectModel;
+    QString m_storePath;
 };

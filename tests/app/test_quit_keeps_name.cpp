@@ -10,12 +10,16 @@
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
+#include "screens/KVGameViewController.h"
+#include "screens/KVMainViewController.h"
+#include "screens/KVPauseViewController.h"
 #include "support/FreshGameState.h"
 #include "views/KVTextFieldRound.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -66,25 +70,77 @@ TEST(QuitChild, DISABLED_TypeANameThenLeave)
     QApplication::exec();
 }
 
-// What the store file says the record of kScore is named, read from outside.
-QStringList storedNamesOf(const QString& folder)
+// The game as it runs: a match whose clock runs out as the player pauses, its fade
+// ending under the pause screen, then the window closed.
+TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
 {
-    QStringList names;
+    qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
+    FreshGameState::reopenEverything();
+    ViewController::setTransitionMilliseconds(0);
+    KVGameViewController::setFadeMilliseconds(0);
+    KVGameViewController::setTimerMovesClock(false);
+
+    platform::Application application;
+    application.setDelegate(&AppDelegate::shared());
+    Window window;
+    window.resize(768, 1024);
+    application.setWindow(&window);
+    auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+    ASSERT_NE(menu, nullptr);
+    window.setRootViewController(menu);
+    window.show();
+    QApplication::processEvents();
+    menu->btnPlay()->click();
+    QApplication::processEvents();
+    auto* game = qobject_cast<KVGameViewController*>(window.topViewController());
+    ASSERT_NE(game, nullptr);
+    game->btnStart()->click();
+    while (!game->GAMEOVER())
+        game->onTimer();
+    game->btnPause()->click();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_NE(qobject_cast<KVPauseViewController*>(window.topViewController()), nullptr);
+
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QApplication::exec();
+}
+
+// Every record of the store file in `folder` as "name score", read from outside.
+QStringList storedRowsOf(const QString& folder)
+{
+    QStringList rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quit-reader");
         db.setDatabaseName(QDir(folder).filePath("dbDownloads.sqlite"));
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare("SELECT cNome FROM Classico WHERE cRecorde = ?");
-            query.addBindValue(kScore);
-            if (query.exec())
+            if (query.exec("SELECT cNome, cRecorde FROM Classico"))
                 while (query.next())
-                    names.append(query.value(0).toString());
+                    rows.append(query.value(0).toString() + ' ' + query.value(1).toString());
         }
         db.close();
     }
     QSqlDatabase::removeDatabase("quit-reader");
-    return names;
+    return rows;
+}
+
+// Runs one of the children above over `folder`, leaving the way `how` says, and
+// fails unless it passes.
+void runQuitChild(const char* childTest, const QString& folder, const char* how)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRREL_QUIT_TEST_DIR", folder);
+    env.insert("MIRREL_QUIT_HOW", how);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=QuitChild.%1").arg(childTest), "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
@@ -92,23 +148,18 @@ TEST(Quit, ANameBeingTypedIsKeptWhenTheGameCloses)
     for (const char* how : {"close", "quit"}) {
         SCOPED_TRACE(how);
         QTemporaryDir folder;
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MIRREL_QUIT_TEST_DIR", folder.path());
-        env.insert("MIRREL_QUIT_HOW", how);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=QuitChild.DISABLED_TypeANameThenLeave", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-
-        EXPECT_EQ(storedNamesOf(folder.path()), QStringList{"Quitter"});
+        runQuitChild("DISABLED_TypeANameThenLeave", folder.path(), how);
+        EXPECT_EQ(storedRowsOf(folder.path()), QStringList{QStringLiteral("Quitter %1").arg(kScore)});
         const QSettings settings(QDir(folder.path()).filePath("UserDefaults.ini"), QSettings::IniFormat);
         EXPECT_EQ(settings.value(KVCoreDataManager::kUserNameKey).toString(), "Quitter");
     }
+}
+
+TEST(Quit, AMatchThatEndedUnderThePauseScreenIsKeptWhenTheGameCloses)
+{
+    QTemporaryDir folder;
+    runQuitChild("DISABLED_EndAMatchUnderThePauseScreenThenClose", folder.path(), "close");
+    EXPECT_EQ(storedRowsOf(folder.path()), QStringList{"Put your name here 0"});
 }
 
 } // namespace

@@ -257,16 +257,6 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
     EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
 }
 
-TEST_F(GameScreen, LeavingForTheMenuDuringTheEndFadeKeepsTheRecord)
-{
-    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_MENU));
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Back on the menu, with no end screen left over it.
-    EXPECT_EQ(window.topViewController(), menu);
-    EXPECT_EQ(menu->presentedViewController(), nullptr);
-}
-
 TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
 {
     struct Case {
@@ -314,24 +304,32 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
     EXPECT_EQ(game->MORE_TIME(), 1);
 }
 
-TEST_F(GameScreen, RestartDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
+// Restart or Menu chosen on the pause screen while the field fades out at the end:
+// the finished match's end screen comes first, and its Restart starts the next.
+TEST_F(GameScreen, RestartOrMenuDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
 {
-    ASSERT_TRUE(leaveDuringTheEndFade(&KVGameViewController::setRETURN_TO_REFRESH));
-    // The end screen of the finished match is up; no new match has begun under it.
-    ViewController* end = game->presentedViewController();
-    ASSERT_NE(end, nullptr);
-    EXPECT_TRUE(game->GAMEOVER());
-    EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
-    EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
-    EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+    for (auto flag : {&KVGameViewController::setRETURN_TO_REFRESH, &KVGameViewController::setRETURN_TO_MENU}) {
+        SCOPED_TRACE(flag == &KVGameViewController::setRETURN_TO_MENU ? "menu" : "restart");
+        ASSERT_TRUE(leaveDuringTheEndFade(flag));
+        // The end screen of the finished match is up; no new match has begun under it.
+        ViewController* end = game->presentedViewController();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(window.topViewController(), end);
+        EXPECT_TRUE(game->GAMEOVER());
+        EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
+        EXPECT_TRUE(game->pegaVaretasGame()->arrayBotoes().empty());
+        EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
+        EXPECT_TRUE(game->timer()->isActive());
 
-    // Its Restart starts the next match, which no late fade takes away.
-    game->setRETURN_TO_REFRESH(true);
-    end->dismissViewControllerAnimated(false);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
-    EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
-    EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+        // Its Restart starts the next match, which no late fade takes away.
+        game->setRETURN_TO_REFRESH(true);
+        end->dismissViewControllerAnimated(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.topViewController(), game);
+        EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
+        EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);
+        EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+    }
 }
 
 // Picks make a score; when the clock runs out that score, not another, becomes

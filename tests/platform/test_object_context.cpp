@@ -183,9 +183,10 @@ TEST_F(ObjectContextTest, AFileThatIsNoStoreOrAStoreTheModelCannotMapIsRefusedAn
     EXPECT_TRUE(error.description.contains("cNome")) << error.description.toStdString();
 }
 
-// A store that another copy of the game is writing is sound: the failure says so,
-// and the file is not touched.
-TEST_F(ObjectContextTest, AStoreBusyInAnotherConnectionIsReportedAsBusy)
+// A store that another copy of the game is writing is sound: it opens all the same
+// and shows what that copy has committed; a save meanwhile fails as busy, touches
+// nothing, and goes through once the other copy is done.
+TEST_F(ObjectContextTest, AStoreBusyInAnotherConnectionOpensAndItsSavesWaitTillItIsFree)
 {
     ASSERT_TRUE(open());
     {
@@ -196,15 +197,21 @@ TEST_F(ObjectContextTest, AStoreBusyInAnotherConnectionIsReportedAsBusy)
         ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
         ASSERT_TRUE(writer.exec("INSERT INTO Classico (cNome, cRecorde) VALUES ('other copy', 1)"));
 
-        platform::PersistentStoreCoordinator coordinator(platform::mergedModelFromBundle());
-        coordinator.setBusyTimeoutMilliseconds(20);
+        auto coordinator = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
+        coordinator->setBusyTimeoutMilliseconds(20);
         ContextError error;
-        EXPECT_FALSE(coordinator.addSqliteStore(path(), &error));
+        ASSERT_TRUE(coordinator->addSqliteStore(path(), &error)) << error.description.toStdString();
+        platform::ManagedObjectContext context;
+        context.setPersistentStoreCoordinator(coordinator);
+        EXPECT_TRUE(names(context).isEmpty());
+        add(context, "mine", 2);
+        EXPECT_FALSE(context.save(&error));
         EXPECT_TRUE(error.busy) << error.description.toStdString();
         ASSERT_TRUE(writer.exec("COMMIT"));
+        EXPECT_TRUE(context.save(&error)) << error.description.toStdString();
     }
     QSqlDatabase::removeDatabase("writer");
-    EXPECT_EQ(names(*open()), (QStringList{"other copy"}));
+    EXPECT_EQ(names(*open()), (QStringList{"mine", "other copy"}));
 }
 
 TEST_F(ObjectContextTest, MovingAStoreAsideKeepsItAndItsJournal)

@@ -4,11 +4,23 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/PersistentStoreCoordinator.h"
 #include "rules/records/KVCoreDataManager.h"
+#include "support/StoreWriteLock.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Scores from `from` down, one apart.
+inline QList<int32_t> descending(int from, int count)
+{
+    QList<int32_t> scores;
+    for (int i = 0; i < count; ++i)
+        scores.append(from - i);
+    return scores;
+}
 
 // A context that counts the saves asked of the real one underneath.
 class CountingContext : public ObjectContext {
@@ -49,10 +61,13 @@ protected:
     QString storePath() const { return dir.filePath("dbDownloads.sqlite"); }
     QString settingsPath() const { return dir.filePath("UserDefaults.ini"); }
 
-    // A new context on the store file, as a new process would open it.
-    std::shared_ptr<platform::ManagedObjectContext> openContext()
+    // A new context on the store file, as a new process would open it; a short wait
+    // for a busy store makes its saves fail at once while another holds the lock.
+    std::shared_ptr<platform::ManagedObjectContext> openContext(int busyTimeoutMs = -1)
     {
         auto coordinator = std::make_shared<platform::PersistentStoreCoordinator>(platform::mergedModelFromBundle());
+        if (busyTimeoutMs >= 0)
+            coordinator->setBusyTimeoutMilliseconds(busyTimeoutMs);
         ContextError error;
         EXPECT_TRUE(coordinator->addSqliteStore(storePath(), &error)) << error.description.toStdString();
         auto context = std::make_shared<platform::ManagedObjectContext>();
@@ -67,9 +82,9 @@ protected:
     }
 
     // A records store as the game makes it, with saves counted.
-    std::unique_ptr<KVCoreDataManager> makeStore()
+    std::unique_ptr<KVCoreDataManager> makeStore(int busyTimeoutMs = -1)
     {
-        counting = std::make_shared<CountingContext>(openContext());
+        counting = std::make_shared<CountingContext>(openContext(busyTimeoutMs));
         defaults = std::make_shared<platform::IniUserDefaults>(settingsPath());
         return std::make_unique<KVCoreDataManager>(counting, defaults, environment());
     }
@@ -105,6 +120,25 @@ protected:
         for (const ManagedObjectPtr& o : context->fetch({"Classico", "cRecorde", false}, &error))
             scores.append(std::static_pointer_cast<Classico>(o)->cRecorde());
         return scores;
+    }
+
+    // Every record in the store file as "name score", best first, read from outside.
+    QStringList storedRows()
+    {
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "outside-reader");
+            db.setDatabaseName(storePath());
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec("SELECT cNome, cRecorde FROM Classico ORDER BY cRecorde DESC, cNome"))
+                    while (query.next())
+                        rows.append(query.value(0).toString() + ' ' + query.value(1).toString());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("outside-reader");
+        return rows;
     }
 
     QTemporaryDir dir;

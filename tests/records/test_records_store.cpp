@@ -7,14 +7,6 @@
 
 namespace {
 
-QList<int32_t> descending(int from, int count)
-{
-    QList<int32_t> scores;
-    for (int i = 0; i < count; ++i)
-        scores.append(from - i);
-    return scores;
-}
-
 using Records = RecordsFixture;
 
 TEST_F(Records, FirstLaunchStoresThePlaceholderAndLaterLaunchesReadTheName)

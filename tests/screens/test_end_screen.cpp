@@ -1,5 +1,10 @@
 #include "ScreensFixture.h"
 
+#include "app/AppDelegate.h"
+#include "platform/DataFolder.h"
+#include "platform/ManagedObjectContext.h"
+#include "support/StoreWriteLock.h"
+
 #include "platform/AdNetwork.h"
 #include "platform/IniUserDefaults.h"
 #include "platform/Localized.h"
@@ -308,6 +313,53 @@ TEST_F(EndTest, ScrollingToARowOutsideTheListDoesNothing)
         end->scrollRankingToIndex(row);
         EXPECT_EQ(end->tabela()->verticalScrollBar()->value(), offset) << row;
     }
+}
+
+// While another program holds the store, the player is told once, on the first of
+// the end and ranking screens that comes, that records cannot be kept now and
+// why; the match is written as soon as the store is free, at the next menu.
+TEST_F(EndTest, WhenRecordsCannotBeKeptThePlayerIsToldOnceAndTheMatchIsWrittenLater)
+{
+    auto coordinator = AppDelegate::shared().persistentStoreCoordinator();
+    coordinator->setBusyTimeoutMilliseconds(0);
+    AppDelegate::shared().managedObjectContext()->setPersistentStoreCoordinator(coordinator);
+    const QString told = platform::localized("Records cannot be kept now: another program is using them.");
+    auto notice = [](ViewController* screen) { return screen->findChild<QLabel*>("lblRecordsNotice"); };
+    auto storedNames = [] {
+        QStringList names;
+        for (const ClassicoPtr& record : KVCoreDataManager::shared().old_getAllClassicos())
+            names.append(record->cNome());
+        return names;
+    };
+    {
+        WriteLock lock(platform::dataPath("dbDownloads.sqlite"));
+        ASSERT_TRUE(lock.held());
+        endAMatch(500, QStringLiteral("Ann"));
+        ASSERT_NE(notice(end), nullptr);
+        EXPECT_TRUE(notice(end)->isVisible());
+        EXPECT_EQ(notice(end)->text(), told);
+
+        // The next screens in the same spell of trouble stay quiet.
+        window.reset();
+        pump();
+        menu = qobject_cast<KVMainViewController*>(startGame());
+        menu->btnRanking()->click();
+        pump();
+        ASSERT_NE(notice(top()), nullptr);
+        EXPECT_FALSE(notice(top())->isVisible());
+        window.reset();
+        pump();
+    }
+    // The menu's reload writes it; a new launch finds it in the file.
+    menu = qobject_cast<KVMainViewController*>(startGame());
+    pump();
+    AppDelegate::shared().closeRecordsStore();
+    KVCoreDataManager::reopenShared();
+    KVCoreDataManager::shared().loadAllRecordes();
+    EXPECT_EQ(storedNames(), QStringList{"Ann"});
+    menu->btnRanking()->click();
+    pump();
+    EXPECT_FALSE(notice(top())->isVisible());
 }
 
 } // namespace

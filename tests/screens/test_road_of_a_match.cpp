@@ -39,24 +39,31 @@ void pump()
 
 const QString kAlias = QStringLiteral("Late Finisher");
 
-// Rows of the store file holding `score`, read through a connection of the test's own.
-int storedRecordsWithScore(int32_t score)
+// The names of the store file's records of `score`, read from outside.
+QStringList storedNamesWithScore(int32_t score)
 {
-    int count = -1;
+    QStringList names;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside-reader"));
         db.setDatabaseName(platform::dataPath(QStringLiteral("dbDownloads.sqlite")));
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT COUNT(*) FROM Classico WHERE cRecorde = ?"));
+            query.prepare(QStringLiteral("SELECT cNome FROM Classico WHERE cRecorde = ?"));
             query.addBindValue(score);
-            if (query.exec() && query.next())
-                count = query.value(0).toInt();
+            if (query.exec())
+                while (query.next())
+                    names.append(query.value(0).toString());
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outside-reader"));
-    return count;
+    return names;
+}
+
+// Rows of the store file holding `score`.
+int storedRecordsWithScore(int32_t score)
+{
+    return int(storedNamesWithScore(score).size());
 }
 
 int reportedScores(int32_t score)
@@ -212,20 +219,19 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
 }
 
 // The clock runs out just as the player pauses, and the field fades out under the
-// pause screen. Whichever way the player then leaves it, the finished match is
-// written to the store file and reported to Game Center.
-TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenIsKeptAndReportedWhicheverWayOut)
+// pause screen. Whichever way the player then leaves it, the finished match's end
+// screen comes first: its score, the name the player types, the store file and
+// Game Center all get the match; the end screen's Restart then starts the next.
+TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenShowsItsEndScreenWhicheverWayOut)
 {
-    enum class Next { MenuShown, EndScreenShown };
     struct Case {
         const char* choice;
         QPushButton* (KVPauseViewController::*button)() const;
-        Next next;
     };
     const Case cases[] = {
-        {"Menu", &KVPauseViewController::menuButton, Next::MenuShown},
-        {"Restart", &KVPauseViewController::restartButton, Next::EndScreenShown},
-        {"Resume", &KVPauseViewController::resumeButton, Next::EndScreenShown},
+        {"Menu", &KVPauseViewController::menuButton},
+        {"Restart", &KVPauseViewController::restartButton},
+        {"Resume", &KVPauseViewController::resumeButton},
     };
     // The player signs in for the scores to be reported, and out again for the tests after.
     struct SignOutAfter {
@@ -271,21 +277,26 @@ TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenIsKeptAndReportedWhichever
 
         EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1);
         EXPECT_EQ(reportedScores(score), reportedBefore + 1);
-        if (c.next == Next::MenuShown) {
-            EXPECT_EQ(top(), menu);
-        } else {
-            auto* end = qobject_cast<KVEndViewController*>(top());
-            ASSERT_NE(end, nullptr);
-            EXPECT_EQ(end->labelScore()->text(), QString::number(score));
-            // The end screen's Restart starts the next match.
-            end->btnRestart()->click();
-            pump();
-            EXPECT_EQ(top(), game);
-            EXPECT_TRUE(field()->canPlay());
-            EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
-            EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1) << "saved once";
-            EXPECT_EQ(reportedScores(score), reportedBefore + 1) << "reported once";
-        }
+        auto* end = qobject_cast<KVEndViewController*>(top());
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->labelScore()->text(), QString::number(score));
+        EXPECT_EQ(end->labelGameOver()->text(), "Congratulations");
+        // The player names the record there, as after any match.
+        const QString typed = QStringLiteral("Left by %1").arg(c.choice);
+        end->textName()->setFocus();
+        end->textName()->selectAll();
+        QTest::keyClicks(end->textName(), typed);
+        QTest::keyClick(end->textName(), Qt::Key_Return);
+        pump();
+        EXPECT_EQ(storedNamesWithScore(score).count(typed), 1);
+        // The end screen's Restart starts the next match.
+        end->btnRestart()->click();
+        pump();
+        EXPECT_EQ(top(), game);
+        EXPECT_TRUE(field()->canPlay());
+        EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+        EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1) << "saved once";
+        EXPECT_EQ(reportedScores(score), reportedBefore + 1) << "reported once";
         window.reset();
         pump();
     }

@@ -47,6 +47,7 @@ QList<ClassicoPtr> KVCoreDataManager::classicosBestFirst(int limit, bool* failed
     *failed = !error.description.isEmpty();
     if (*failed) {
         log(error.description);
+        noteTrouble(error);
         return {};
     }
     QList<ClassicoPtr> records;
@@ -76,10 +77,13 @@ void KVCoreDataManager::loadAllRecordes()
     const qsizetype deleted = m_context->deleteAllBeyond(bestFirst(kRankingSize), &error);
     if (deleted < 0) {
         log(error.description);
+        noteTrouble(error);
         return;
     }
-    if (deleted > 0 && !m_context->save(&error))
-        log(error.description);
+    // After a save that failed, each reload tries again, so what was played while
+    // the store was out of reach is written as soon as it is back.
+    if (deleted > 0 || m_trouble != Trouble::None)
+        saveCoreData();
 }
 
 void KVCoreDataManager::newClassicoWithScore(int32_t score)
@@ -128,8 +132,45 @@ void KVCoreDataManager::verificaRecorde()
 void KVCoreDataManager::saveCoreData()
 {
     ContextError error;
-    if (!m_context->save(&error))
-        log(error.description);
+    if (m_context->save(&error)) {
+        noteStoreWorks();
+        return;
+    }
+    log(error.description);
+    noteTrouble(error);
+}
+
+void KVCoreDataManager::noteTrouble(const ContextError& error)
+{
+    const Trouble trouble = error.busy ? Trouble::Busy : Trouble::CannotWrite;
+    // A new cause is a new thing to tell.
+    if (trouble != m_trouble)
+        m_troubleTold = false;
+    m_trouble = trouble;
+}
+
+void KVCoreDataManager::noteStoreWorks()
+{
+    m_trouble = Trouble::None;
+    m_troubleTold = false;
+}
+
+QString KVCoreDataManager::recordsNotice() const
+{
+    switch (m_trouble) {
+    case Trouble::None: return {};
+    case Trouble::Busy: return m_env.localized("Records cannot be kept now: another program is using them.");
+    case Trouble::CannotWrite: return m_env.localized("Records cannot be kept now: their file cannot be written.");
+    }
+    return {};
+}
+
+QString KVCoreDataManager::takeRecordsNotice()
+{
+    if (m_troubleTold)
+        return {};
+    m_troubleTold = m_trouble != Trouble::None;
+    return recordsNotice();
 }
 
 void KVCoreDataManager::atualizarDefaultName(const QString& name)

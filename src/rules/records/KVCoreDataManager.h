@@ -61,11 +61,25 @@ public:
     const QString& defaultUserName() const { return m_defaultUserName; }
     void setDefaultUserName(const QString& name) { m_defaultUserName = name; }
 
+    // Why records cannot be kept right now, in a few localized words; empty while
+    // the last read or save of the store worked.
+    QString recordsNotice() const;
+    // The same notice, answered once per spell of trouble: the first screen that
+    // asks tells the player, later ones stay quiet until the store has worked again.
+    QString takeRecordsNotice();
+
 private:
     void log(const QString& line) const;
     // The records best score first, at most `limit` of them (0: all); a failed
     // fetch is logged and gives an empty list.
     QList<ClassicoPtr> classicosBestFirst(int limit, bool* failed);
+    // Keeps what the store answered, for the player's notice.
+    void noteTrouble(const ContextError& error);
+    void noteStoreWorks();
+
+    enum class Trouble { None, Busy, CannotWrite };
+    Trouble m_trouble = Trouble::None;
+    bool m_troubleTold = false;
 
     std::shared_ptr<ObjectContext> m_context;
     std::shared_ptr<UserDefaults> m_defaults;
