@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include "platform/ViewController.h"
+#include "platform/Window.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -121,6 +122,23 @@ bool TableView::indexPathForSelectedRow(IndexPath* indexPath) const
     if (m_selectedRow >= 0 && indexPath)
         *indexPath = {0, m_selectedRow};
     return m_selectedRow >= 0;
+}
+
+bool TableView::event(QEvent* event)
+{
+    if (event->type() == Window::scaleChangeEvent()) {
+        if (m_loaded && m_dataSource && m_delegate) {
+            for (int row = 0; row < m_rowHeights.size(); ++row)
+                m_rowHeights[row] = int(m_delegate->tableView_heightForRowAtIndexPath(this, {0, row}));
+            m_sectionHeaderHeight = int(m_delegate->tableView_heightForHeaderInSection(this, 0));
+            m_headerWidth = viewport()->width();
+            takeSectionHeader();
+            measure();
+            layoutContent();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TableView::enqueue(TableViewCell* cell)

@@ -95,6 +95,8 @@ public:
     static void setScrollAnimationMilliseconds(int ms);
 
 protected:
+    // At a new factor of the window the rows and the header take their new heights.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;

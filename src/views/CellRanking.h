@@ -40,6 +40,11 @@ public:
     void configurarComObjeto_target_indexPath(
         const QVariant& object, QObject* target, const platform::IndexPath& indexPath);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Fonts and sizes of the row's parts at the window's factor.
+    void sizeForWindow();
     std::unique_ptr<Ui::CellRanking> ui;
 };
