@@ -96,7 +96,7 @@ void Window::keyPressEvent(QKeyEvent* event)
 void Window::paintEvent(QPaintEvent*)
 {
     // The band around the game continues the first screen's background, tiled from
-    // the game's own corner so it runs on seamlessly.
+    // the game's own corner so its grain runs on.
     const QRect area = screenArea();
     QBrush band = m_root ? m_root->palette().brush(QPalette::Window) : QBrush(QColor(24, 14, 6));
     if (band.style() == Qt::TexturePattern)
@@ -104,6 +104,10 @@ void Window::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QRegion around(rect());
     around -= area;
-    for (const QRect& r : around)
+    for (const QRect& r : around) {
         painter.fillRect(r, band);
+        // Shaded, so the game's own area reads as the lit table and a stick that
+        // reaches its edge ends there.
+        painter.fillRect(r, QColor(0, 0, 0, 110));
+    }
 }

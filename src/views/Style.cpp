@@ -135,7 +135,8 @@ QString sharpArt(const QString& sheet)
         const QString file = platform::bundleImageFile(m.captured(1), &density);
         if (density == 1)
             continue;
-        out += sheet.mid(from, m.capturedStart() - from) + file + QStringLiteral(")");
+        // Quoted: a style sheet does not read an @ in a bare address.
+        out += sheet.mid(from, m.capturedStart() - from) + QStringLiteral("\"%1\")").arg(file);
         for (const QString& slice : m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             out += QStringLiteral(" ") + QString::number(slice.toInt() * density);
         from = m.capturedEnd();

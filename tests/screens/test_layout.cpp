@@ -445,4 +445,47 @@ TEST_F(TableTest, ResizingTheWindowRedrawsEveryScreenAtTheNewFactor)
     EXPECT_EQ(game->bannerView()->size(), banner);
 }
 
+// Catches what Qt says of a style sheet it cannot read: the look would silently fall
+// back to plain buttons.
+class SheetWarnings {
+public:
+    SheetWarnings() { previous = qInstallMessageHandler(&SheetWarnings::handle); }
+    ~SheetWarnings() { qInstallMessageHandler(previous); }
+    static inline QStringList caught;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QStringLiteral("Could not parse stylesheet")))
+            caught << message;
+        else if (previous)
+            previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+// The menu keeps its look at every factor, with the larger images where the window
+// draws more than one pixel a point, also after a resize.
+TEST_F(TableTest, TheMenuKeepsItsLookAtEveryFactor)
+{
+    SheetWarnings warnings;
+    SheetWarnings::caught.clear();
+    Device::setIdiom(Idiom::Tablet);
+    window = std::make_unique<Window>();
+    window->resize(768, 1024);
+    auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+    window->setRootViewController(menu);
+    window->show();
+    pump();
+    for (const QSize size : {QSize(1920, 1080), QSize(640, 480), QSize(3840, 2160), QSize(768, 1024)}) {
+        window->resize(size);
+        pump();
+        const double scale = Device::scale();
+        EXPECT_TRUE(SheetWarnings::caught.isEmpty()) << SheetWarnings::caught.join('\n').toStdString();
+        EXPECT_GE(menu->btnPlay()->height(), qRound(60 * scale)) << size.width();
+        EXPECT_EQ(menu->styleSheet().contains(QStringLiteral("Button_Board@2x.png")), scale > 1) << size.width();
+        EXPECT_EQ(menu->imageLogo()->width(), qRound(460 * scale)) << size.width();
+    }
+}
+
 } // namespace
