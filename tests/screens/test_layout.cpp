@@ -3,6 +3,7 @@
 // window and clear of the others.
 #include "ScreensFixture.h"
 
+#include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
@@ -485,6 +486,11 @@ TEST_F(TableTest, TheMenuKeepsItsLookAtEveryFactor)
         EXPECT_GE(menu->btnPlay()->height(), qRound(60 * scale)) << size.width();
         EXPECT_EQ(menu->styleSheet().contains(QStringLiteral("Button_Board@2x.png")), scale > 1) << size.width();
         EXPECT_EQ(menu->imageLogo()->width(), qRound(460 * scale)) << size.width();
+        // An image drawn at more than a pixel a point comes from its larger copy,
+        // measuring the same in points.
+        const QPixmap wood = platform::bundleImage(QStringLiteral("Texture_Wood"));
+        EXPECT_EQ(wood.devicePixelRatio(), scale > 1 ? 2.0 : 1.0) << size.width();
+        EXPECT_EQ(wood.deviceIndependentSize(), QSizeF(256, 256));
     }
 }
 
