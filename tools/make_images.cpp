@@ -5,7 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen /tmp/make_images resources/images resources/icons
 //
 // Everything is drawn from code with fixed seeds, so running it again gives the same files.
-// Images are drawn at twice their size in points, for sharp edges on dense screens.
+// Images are drawn at twice their size in points, for sharp edges on dense screens, and
+// again at twice that as NAME@2x.png for a window that draws the game larger still (a
+// large or full-screen window, a desktop at 200 %); the game picks the one it needs.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -86,12 +88,14 @@ QImage woodTexture(int size)
             QColor c = mix(light, dark, 0.25 + 0.6 * streak);
             c = mix(c, deep, std::max(0.0, pore - 0.78) * 1.6);
             c = mix(c, light.lighter(112), std::max(0.0, 0.2 - pore) * 0.9);
-            // Two planks per tile, the seams dark and straight so they line up between tiles.
+            // Two planks per tile, the seams dark and straight so they line up between tiles;
+            // a seam is as wide as a 256-pixel tile's, in the tile's own scale.
             const int plank = size / 2;
+            const int line = std::max(1, size / 256);
             const int seam = y % plank;
-            if (seam == 0)
+            if (seam < line)
                 c = mix(c, deep.darker(150), 0.75);
-            else if (seam == 1)
+            else if (seam < 2 * line)
                 c = mix(c, light.lighter(115), 0.35);
             image.setPixelColor(x, y, c);
         }
@@ -186,24 +190,25 @@ QFont boldFont(double pixelSize)
 // A round wooden token carrying a dark sign: the pause, resume, restart and menu buttons.
 enum class Sign { Pause, Resume, Restart, Menu };
 
-QImage token(int size, Sign sign)
+// `d` is the density: 2 draws the same picture at twice the pixels, rims and shadows too.
+QImage token(int size, Sign sign, double d)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(3, 3, size - 6, size - 8);
+    const QRectF disc(3 * d, 3 * d, size - 6 * d, size - 8 * d);
     // Shadow under the token.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 80));
-    p.drawEllipse(disc.translated(0, 2));
+    p.drawEllipse(disc.translated(0, 2 * d));
     QRadialGradient g(disc.center() - QPointF(0, size * 0.18), size * 0.6);
     g.setColorAt(0, QColor(250, 214, 150));
     g.setColorAt(0.7, QColor(196, 128, 62));
     g.setColorAt(1, QColor(120, 66, 26));
     p.setBrush(g);
     p.setPen(QPen(QColor(70, 38, 14), size / 36.0));
-    p.drawEllipse(disc.adjusted(1, 1, -1, -1));
+    p.drawEllipse(disc.adjusted(d, d, -d, -d));
 
     const QColor ink(70, 38, 14);
     const double cx = disc.center().x(), cy = disc.center().y();
@@ -257,25 +262,25 @@ QImage token(int size, Sign sign)
 
 // The face of every menu button: a rounded wooden board with a light rim, meant to be
 // stretched by its middle (a nine-slice image; the corners are 24 pixels).
-QImage buttonBoard(int w, int h, const QColor& top, const QColor& bottom)
+QImage buttonBoard(int w, int h, const QColor& top, const QColor& bottom, double d)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(2, 2, w - 4, h - 6);
+    const QRectF r(2 * d, 2 * d, w - 4 * d, h - 6 * d);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 20, 6, 110));
-    p.drawRoundedRect(r.translated(0, 3), 20, 20);
+    p.drawRoundedRect(r.translated(0, 3 * d), 20 * d, 20 * d);
     QLinearGradient g(0, r.top(), 0, r.bottom());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
     p.setBrush(g);
-    p.setPen(QPen(QColor(72, 38, 12), 3));
-    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 18, 18);
-    p.setPen(QPen(QColor(255, 236, 190, 140), 2));
+    p.setPen(QPen(QColor(72, 38, 12), 3 * d));
+    p.drawRoundedRect(r.adjusted(1.5 * d, 1.5 * d, -1.5 * d, -1.5 * d), 18 * d, 18 * d);
+    p.setPen(QPen(QColor(255, 236, 190, 140), 2 * d));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 14, 14);
+    p.drawRoundedRect(r.adjusted(5 * d, 5 * d, -5 * d, -5 * d), 14 * d, 14 * d);
     return image;
 }
 
@@ -331,7 +336,7 @@ QImage logo(int w, int h, const std::vector<QImage>& sticks)
     // Dark outline and drop shadow first, then the gold face.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 14, 4, 120));
-    p.drawPath(text.translated(4, 6));
+    p.drawPath(text.translated(w / 150.0, h / 40.0));
     p.setPen(QPen(QColor(66, 30, 8), h * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(text);
@@ -395,7 +400,7 @@ QImage icon(int size)
     return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool save(const QImage& image, const QDir& dir, const char* name)
+bool save(const QImage& image, const QDir& dir, const QByteArray& name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     if (!image.save(path, "PNG")) {
@@ -417,9 +422,8 @@ int main(int argc, char** argv)
         if (!d.exists() && !QDir().mkpath(d.path()))
             return 1;
 
-    bool ok = save(woodTexture(256), dir, "Texture_Wood");
-
-    // Colour index order: black, red, blue, green, yellow. 400 x 44 points at twice the size.
+    // Colour index order: black, red, blue, green, yellow. 400 x 44 points at twice the size;
+    // the sticks have no larger copy, as they are already sharp on a table at 200 %.
     const struct {
         const char* name;
         QColor paint;
@@ -430,22 +434,32 @@ int main(int argc, char** argv)
         {"Stick_Green", QColor(28, 150, 56)},
         {"Stick_Yellow", QColor(250, 204, 20)},
     };
+    bool ok = true;
     std::vector<QImage> sticks;
     for (const auto& c : colours) {
         sticks.push_back(stick(c.paint, 800, 88));
         ok = save(sticks.back(), dir, c.name) && ok;
     }
 
-    ok = save(logo(600, 240, sticks), dir, "Logo") && ok;            // 300 x 120 points
-    ok = save(token(88, Sign::Pause), dir, "Button_Pause") && ok;    // 44 x 44 points
-    ok = save(token(160, Sign::Resume), dir, "Button_Resume") && ok; // 80 x 80 points
-    ok = save(token(160, Sign::Restart), dir, "Button_Restart") && ok;
-    ok = save(token(160, Sign::Menu), dir, "Button_Menu") && ok;
-    ok = save(startPanelArt(480, 240, sticks), dir, "Start_Panel") && ok; // 240 x 120 points
-    ok = save(buttonBoard(96, 96, QColor(238, 180, 96), QColor(178, 106, 42)), dir, "Button_Board") && ok;
-    ok = save(buttonBoard(96, 96, QColor(214, 152, 76), QColor(148, 84, 30)), dir, "Button_Board_Pressed") && ok;
+    for (const int d : {1, 2}) {
+        const QByteArray at = d == 1 ? QByteArray() : QByteArrayLiteral("@2x");
+        auto named = [&](const char* name) { return QByteArray(name) + at; };
+        ok = save(woodTexture(256 * d), dir, named("Texture_Wood")) && ok;
+        ok = save(logo(600 * d, 240 * d, sticks), dir, named("Logo")) && ok;           // 300 x 120 points
+        ok = save(token(88 * d, Sign::Pause, d), dir, named("Button_Pause")) && ok;    // 44 x 44 points
+        ok = save(token(160 * d, Sign::Resume, d), dir, named("Button_Resume")) && ok; // 80 x 80 points
+        ok = save(token(160 * d, Sign::Restart, d), dir, named("Button_Restart")) && ok;
+        ok = save(token(160 * d, Sign::Menu, d), dir, named("Button_Menu")) && ok;
+        ok = save(startPanelArt(480 * d, 240 * d, sticks), dir, named("Start_Panel")) && ok; // 240 x 120 points
+        ok = save(
+                 buttonBoard(96 * d, 96 * d, QColor(238, 180, 96), QColor(178, 106, 42), d), dir, named("Button_Board"))
+            && ok;
+        ok = save(buttonBoard(96 * d, 96 * d, QColor(214, 152, 76), QColor(148, 84, 30), d), dir,
+                 named("Button_Board_Pressed"))
+            && ok;
+    }
     // The sizes of the desktop's icon theme; the build installs each into its own folder.
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
-        ok = save(icon(size), icons, QStringLiteral("Icon_%1").arg(size).toLatin1().constData()) && ok;
+        ok = save(icon(size), icons, QStringLiteral("Icon_%1").arg(size).toLatin1()) && ok;
     return ok ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 Only the Python standard library: shapes are tested per pixel with 4x4
 supersampling for smooth edges, and the PNG is written with zlib.
 
-    tools/make_sound_button_images.py   # writes Button_Sound_On.png and Button_Sound_Off.png
+    tools/make_sound_button_images.py   # writes Button_Sound_On.png and Button_Sound_Off.png,
+                                        # and the same at twice the pixels as NAME@2x.png
 """
 import math
 import os
@@ -126,9 +127,12 @@ def write_png(path, raw):
 
 
 def main():
+    global SIZE
     os.makedirs(OUT, exist_ok=True)
-    write_png(os.path.join(OUT, "Button_Sound_On.png"), render(layers(True)))
-    write_png(os.path.join(OUT, "Button_Sound_Off.png"), render(layers(False)))
+    for size, suffix in ((88, ""), (176, "@2x")):
+        SIZE = size
+        write_png(os.path.join(OUT, "Button_Sound_On%s.png" % suffix), render(layers(True)))
+        write_png(os.path.join(OUT, "Button_Sound_Off%s.png" % suffix), render(layers(False)))
 
 
 if __name__ == "__main__":

@@ -7,8 +7,13 @@
 // name without extension (resources/images/NAME.png), other files by name and type.
 namespace platform {
 
-// A null pixmap when there is no such image.
+// A null pixmap when there is no such image. When the window draws the game at more
+// than one pixel a point (a large window, a desktop at 200 %) and the bundle has the
+// image's larger copy (NAME@2x.png), that copy is taken; its size reads in points.
 QPixmap bundleImage(const QString& name);
+// The file of the image, chosen as bundleImage chooses, and how many of its pixels
+// make a point (1 or 2); empty when there is no such image.
+QString bundleImageFile(const QString& name, int* density = nullptr);
 
 // The path of a bundled file, e.g. bundlePath("bubble", "wav") -> ":/sounds/bubble.wav";
 // empty when there is no such file.

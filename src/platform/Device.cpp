@@ -59,7 +59,16 @@ double Device::scale()
 {
     const QSize screen = screenSize();
     const QSize window = windowSize();
-    return std::min({1.0, double(window.width()) / screen.width(), double(window.height()) / screen.height()});
+    return std::min(double(window.width()) / screen.width(), double(window.height()) / screen.height());
+}
+
+QRect Device::screenArea(QSize window)
+{
+    const QSize screen = screenSize();
+    if (window.isEmpty())
+        return QRect(QPoint(0, 0), screen);
+    const QSize area = screen.scaled(window, Qt::KeepAspectRatio);
+    return QRect(QPoint((window.width() - area.width()) / 2, (window.height() - area.height()) / 2), area);
 }
 
 int Device::scaled(double points)

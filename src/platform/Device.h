@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QSize>
 
 // The device idiom the game is laid out for. On the desktop the player picks it
@@ -18,13 +19,17 @@ public:
     static QSize bannerSize(Idiom idiom);
     static QSize bannerSize() { return bannerSize(idiom()); }
 
-    // The room the game's window has on this desktop. When it is less than the
-    // idiom's screen, every screen is drawn smaller by one factor, so it keeps its
-    // proportions and fits whole; an empty size means the idiom's screen.
+    // The room the screens have in the game's window: the idiom's screen drawn at
+    // one factor, larger or smaller, so every screen keeps its proportions and fits
+    // whole; an empty size means the idiom's screen itself.
     static void setWindowSize(QSize size);
     static QSize windowSize();
-    // How much smaller than the idiom's screen the game is drawn: at most 1.
+    // How much larger (above 1) or smaller (below 1) than the idiom's screen the
+    // game is drawn.
     static double scale();
     // A size of the idiom's screen, in the pixels of the window the game has.
     static int scaled(double points);
+    // Where the screens lie in a window of this size: the idiom's screen at the
+    // largest factor that fits, centred; the window shows its own backdrop around.
+    static QRect screenArea(QSize window);
 };

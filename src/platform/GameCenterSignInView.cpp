@@ -2,6 +2,7 @@
 
 #include "platform/GameCenterLocalPlayer.h"
 #include "platform/ServiceLook.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -66,6 +67,18 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     });
     connect(m_signIn, &QPushButton::clicked, this, [this] { finish(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
+}
+
+bool GameCenterSignInView::event(QEvent* event)
+{
+    if (event->type() == Window::scaleChangeEvent()) {
+        // Dressed again for the window's new factor.
+        dressServiceView(this);
+        adjustSize();
+        centre();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void GameCenterSignInView::presentOver(QWidget* presenter)

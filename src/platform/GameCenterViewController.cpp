@@ -74,6 +74,11 @@ void GameCenterViewController::viewDidLoad()
     dressServiceView(this);
 }
 
+void GameCenterViewController::viewDidChangeScale()
+{
+    dressServiceView(this);
+}
+
 void GameCenterViewController::viewWillAppear(bool)
 {
     reloadScores();

@@ -37,6 +37,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidChangeScale() override;
     void viewWillAppear(bool animated) override;
     void paintEvent(QPaintEvent* event) override;
 

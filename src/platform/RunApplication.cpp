@@ -27,13 +27,13 @@ namespace {
 // Room for the window's frame and title bar, which the available geometry does not hold.
 constexpr int kFrameAllowance = 48;
 
-// The window has the idiom's screen size unless the desktop is smaller; then it
-// shrinks to what the desktop has room for, and every screen is drawn smaller by
-// one factor (Device::scale()) so it fits whole and keeps its proportions; the
-// stick field deals over whatever table it is given. Qt's own scale factor cannot
-// do this: Qt 6.4 on X11 sizes the window for a factor below 1 but paints it
-// unscaled. A desktop's scale above 1 (Xft.dpi) is Qt's, and the sizes here are
-// in its device-independent pixels.
+// The window opens at the idiom's screen size unless the desktop is smaller; then
+// it opens at what the desktop has room for. The player may then resize it,
+// maximise it or put it full screen: every screen is drawn at one factor
+// (Device::scale()) in the window's middle and keeps its proportions. Qt's own
+// scale factor cannot do this: Qt 6.4 on X11 sizes the window for a factor below 1
+// but paints it unscaled. A desktop's scale above 1 (Xft.dpi) is Qt's, and the
+// sizes here are in its device-independent pixels.
 QSize windowSizeForDesktop()
 {
     const QSize wanted = Device::screenSize();
@@ -96,8 +96,8 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     Window window;
     const QSize windowSize = windowSizeForDesktop();
     // Screens made from here on are drawn to fit this window.
-    Device::setWindowSize(windowSize);
-    window.setFixedSize(windowSize);
+    Device::setWindowSize(Device::screenArea(windowSize).size());
+    window.resize(windowSize);
     application.setWindow(&window);
 
     PushChannel pushes;

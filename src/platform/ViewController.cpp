@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/AnimationLengths.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -90,6 +91,15 @@ void ViewController::runTransition(QWidget* fading, bool in, bool animated, std:
         done();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool ViewController::event(QEvent* event)
+{
+    if (event->type() == Window::scaleChangeEvent()) {
+        viewDidChangeScale();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ViewController::presentViewController(ViewController* screen, bool animated, std::function<void()> completion)

@@ -44,6 +44,10 @@ protected:
     virtual void viewDidAppear(bool /*animated*/) { }
     virtual void viewWillDisappear(bool /*animated*/) { }
     virtual void viewDidDisappear(bool /*animated*/) { }
+    // The window now draws the screens at another factor (Device::scale()): a
+    // screen that sized things for the old one sizes them again.
+    virtual void viewDidChangeScale() { }
+    bool event(QEvent* event) override;
 
 public:
     virtual void didReceiveMemoryWarning() { }

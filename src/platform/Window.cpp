@@ -1,21 +1,44 @@
 #include "platform/Window.h"
 
+#include "platform/Device.h"
 #include "platform/ViewController.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+
+namespace {
+// Below this the screens' texts no longer fit, whatever the idiom.
+constexpr QSize kSmallestWindow(320, 480);
+} // namespace
 
 Window::Window(QWidget* parent)
     : QWidget(parent)
 {
+    setMinimumSize(kSmallestWindow);
+    // A shortcut, so F11 works whatever widget of a screen holds the focus.
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    fullScreen->setContext(Qt::WindowShortcut);
+    connect(fullScreen, &QShortcut::activated, this, &Window::toggleFullScreen);
+}
+
+Window::~Window()
+{
+    // Screens made after this window are drawn for the idiom's own screen again.
+    Device::setWindowSize({});
 }
 
 void Window::setRootViewController(ViewController* root)
 {
     m_root = root;
     root->setParent(this);
-    root->setGeometry(rect());
+    root->setGeometry(screenArea());
     root->loadViewIfNeeded();
     root->beginAppearance(false);
     root->show();
     root->endAppearance(false);
+    update();
 }
 
 ViewController* Window::topViewController() const
@@ -26,9 +49,65 @@ ViewController* Window::topViewController() const
     return top;
 }
 
+QRect Window::screenArea() const
+{
+    return Device::screenArea(size());
+}
+
+void Window::toggleFullScreen()
+{
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+QEvent::Type Window::scaleChangeEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const QRect area = screenArea();
+    const double before = Device::scale();
+    Device::setWindowSize(area.size());
+    if (Device::scale() != before) {
+        const QList<QWidget*> widgets = findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            QEvent changed(scaleChangeEvent());
+            QCoreApplication::sendEvent(widget, &changed);
+        }
+    }
     for (auto* child : findChildren<ViewController*>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(rect());
+        child->setGeometry(area);
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Reached only when no screen took the key: Esc then means "out of full screen".
+    if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Window::paintEvent(QPaintEvent*)
+{
+    // The band around the game continues the first screen's background, tiled from
+    // the game's own corner so its grain runs on.
+    const QRect area = screenArea();
+    QBrush band = m_root ? m_root->palette().brush(QPalette::Window) : QBrush(QColor(24, 14, 6));
+    if (band.style() == Qt::TexturePattern)
+        band.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    QPainter painter(this);
+    QRegion around(rect());
+    around -= area;
+    for (const QRect& r : around) {
+        painter.fillRect(r, band);
+        // Shaded, so the game's own area reads as the lit table and a stick that
+        // reaches its edge ends there.
+        painter.fillRect(r, QColor(0, 0, 0, 110));
+    }
 }

@@ -65,17 +65,22 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     const IdiomMetrics& metrics = IdiomMetrics::current();
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime}) {
         const bool figure = label == ui->labelScore || label == ui->labelTime;
-        label->setStyleSheet(Style::scaledSheet(QStringLiteral("font-size: %1px; padding: 0px 4px;")
-                                                    .arg(figure ? metrics.figureFont : metrics.captionFont)));
+        Style::setScaledStyleSheet(label,
+            QStringLiteral("font-size: %1px; padding: 0px 4px;")
+                .arg(figure ? metrics.figureFont : metrics.captionFont));
         label->setIndent(0); // the padding is the room for the outline, not an indent
-        TextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
     }
     const QPixmap pause = platform::bundleImage(QStringLiteral("Button_Pause"));
     if (!pause.isNull()) {
         ui->btnPause->setIcon(QIcon(pause));
-        ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
         ui->btnPause->setText(QString());
     }
+    sizeHeader();
+    // The table is the screen less the banner's slot below it, in the idiom's points,
+    // whatever pixels the window gives it: every player deals on the same table.
+    const QSize screenPoints = Device::screenSize();
+    ui->pegaVaretasGame->setFrameInPoints(
+        QRectF(0, 0, screenPoints.width(), screenPoints.height() - Device::bannerSize().height()));
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
     connect(ui->btnPause, &QPushButton::clicked, this, [this] { btnPauseTouched(); });
     // An alert over the window takes the player's touches while the clock would
@@ -132,10 +137,24 @@ QPushButton* KVGameViewController::btnPause() const
     return ui->btnPause;
 }
 
+void KVGameViewController::sizeHeader()
+{
+    const IdiomMetrics& metrics = IdiomMetrics::current();
+    for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
+        TextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
+    ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
+}
+
+void KVGameViewController::viewDidChangeScale()
+{
+    KVViewController::viewDidChangeScale();
+    sizeHeader();
+}
+
 void KVGameViewController::viewDidLoad()
 {
     KVViewController::viewDidLoad();
-    setStyleSheet(Style::scaledSheet(styleSheet()));
+    Style::setScaledStyleSheet(this, styleSheet());
     m_returnToMenu = false;
     m_returnToRefresh = false;
     m_returnToContinue = false;
@@ -277,7 +296,8 @@ void KVGameViewController::hideStartPanel()
 
 Point KVGameViewController::fieldCenter() const
 {
-    const QPointF centre = QRectF(ui->pegaVaretasGame->geometry()).center();
+    // In the table's points, as everything laid on it is, whatever the window's pixels.
+    const QPointF centre = ui->pegaVaretasGame->frameInPoints().center();
     return {centre.x(), centre.y()};
 }
 

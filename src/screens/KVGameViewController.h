@@ -90,10 +90,13 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidChangeScale() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
 private:
+    // The header's outline and the pause sign, at the window's factor.
+    void sizeHeader();
     // What the match asks of the screen.
     void setTimeText(const QString& text) override;
     void setScoreText(const QString& text) override;

@@ -7,7 +7,7 @@
 #include "services/KVGoogleAnalytics.h"
 
 namespace {
-// A window smaller than the idiom's screen draws everything smaller, the banner too.
+// The window draws everything at its one factor, larger or smaller, the banner too.
 QSize scaledBannerSize()
 {
     const QSize banner = Device::bannerSize();

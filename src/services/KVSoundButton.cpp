@@ -38,9 +38,12 @@ void KVSoundButton::setImage(const QString& name)
 void KVSoundButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
-    // The image fills the button, square; the size hint does not follow it.
+    // The image fills the button, square; the size hint does not follow it. A new
+    // size comes with a new factor of the window, which may want the larger image.
     const int side = std::min(event->size().width(), event->size().height());
     setIconSize(QSize(side, side));
+    if (!m_imageName.isEmpty())
+        setIcon(QIcon(platform::bundleImage(m_imageName)));
 }
 
 void KVSoundButton::btnSoundTouched(QObject*)

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/ElidedLabel.h"
 #include "platform/Localized.h"
+#include "platform/Window.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "views/IdiomMetrics.h"
 
@@ -22,14 +23,10 @@ QFont rankingFont(int pixels, bool bold)
 
 } // namespace
 
-CellRanking::CellRanking(QWidget* parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::CellRanking>())
+void CellRanking::sizeForWindow()
 {
-    ui->setupUi(this);
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
-    // A window smaller than the idiom's screen draws the row smaller by one factor.
+    // The window draws the row at its one factor, larger or smaller.
     const auto px = [](int points) { return Device::scaled(points); };
     ui->recordeIndicator->setFixedSize(px(metrics.recordMarker.width()), px(metrics.recordMarker.height()));
     ui->labelPosicao->setFont(rankingFont(px(metrics.positionFont), true));
@@ -38,6 +35,24 @@ CellRanking::CellRanking(QWidget* parent)
     ui->labelDate->setFont(rankingFont(px(metrics.dateFont), false));
     ui->labelScore->setFont(rankingFont(px(metrics.scoreFont), true));
     ui->labelScore->setMinimumWidth(px(metrics.scoreMinWidth));
+}
+
+bool CellRanking::event(QEvent* event)
+{
+    if (event->type() == Window::scaleChangeEvent()) {
+        sizeForWindow();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+CellRanking::CellRanking(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::CellRanking>())
+{
+    ui->setupUi(this);
+    ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
+    sizeForWindow();
     // The screens style their own widgets by sheet; the cell's look is set on its
     // labels so no screen's sheet can change it.
     for (QLabel* label : {ui->labelPosicao, static_cast<QLabel*>(ui->labelName), ui->labelDate, ui->labelScore}) {

@@ -38,6 +38,11 @@ public:
     // the target is not read.
     void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target, const QModelIndex& indexPath);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Fonts and sizes of the row's parts at the window's factor.
+    void sizeForWindow();
     std::unique_ptr<Ui::CellRanking> ui;
 };

@@ -5,10 +5,10 @@
 
 // Every size of the game's own that differs by device idiom, in points of the
 // idiom's screen: one instance per idiom, the phone's and the tablet's (which
-// serves every idiom that is not the phone). In a window smaller than the idiom's
-// screen, the reader draws a size smaller by the window's one factor
-// (Device::scaled, or Device::scale() where it sizes in fractions); the table
-// holds the idiom's own figures. The screen and the banner are the platform's
+// serves every idiom that is not the phone). The window draws the game at one
+// factor, larger or smaller than the idiom's screen, and the reader draws a size
+// at that factor (Device::scaled, or Device::scale() where it sizes in fractions);
+// the table holds the idiom's own figures. The screen and the banner are the platform's
 // (Device).
 struct IdiomMetrics {
     // Menu screens: the wooden board buttons, captions and titles, round tokens

@@ -14,7 +14,7 @@ KVHeaderView::KVHeaderView(QWidget* parent)
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    // A window smaller than the idiom's screen draws the header smaller by one factor.
+    // The window draws the header at its one factor, larger or smaller.
     const auto scale = float(Device::scale());
     const float h = float(metrics.rankingHeaderHeight) * scale;
     const float m = float(metrics.rankingHeaderSideMargin) * scale;

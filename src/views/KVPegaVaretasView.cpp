@@ -51,10 +51,10 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     m_sticks.reserve(PegaVaretasBoard::kSticks);
     m_board.setFieldObserver(this);
     m_board.setIdiomSource([] { return Device::isPhone(); });
-    // The board deals in the idiom's points; a smaller window shows the table smaller.
+    // The board deals in the idiom's points; the window shows the table at its factor.
     m_board.setFrameSource([this] {
-        const double scale = Device::scale();
-        return Rect{x() / scale, y() / scale, width() / scale, height() / scale};
+        const QRectF frame = frameInPoints();
+        return Rect{frame.x(), frame.y(), frame.width(), frame.height()};
     });
 }
 
@@ -106,6 +106,20 @@ void KVPegaVaretasView::addFloatingItem(QGraphicsObject* item)
 QList<QGraphicsItem*> KVPegaVaretasView::tableItems() const
 {
     return m_table->childItems();
+}
+
+QRectF KVPegaVaretasView::frameInPoints() const
+{
+    if (!m_frameInPoints.isEmpty())
+        return m_frameInPoints;
+    const double scale = Device::scale();
+    return QRectF(x() / scale, y() / scale, width() / scale, height() / scale);
+}
+
+void KVPegaVaretasView::setFrameInPoints(const QRectF& frame)
+{
+    m_frameInPoints = frame;
+    fitSceneToView();
 }
 
 qreal KVPegaVaretasView::alpha() const
@@ -166,10 +180,11 @@ void KVPegaVaretasView::resizeEvent(QResizeEvent* event)
 void KVPegaVaretasView::fitSceneToView()
 {
     // Sticks and labels keep the idiom's sizes in the scene; the view draws them
-    // smaller by the factor the whole screen is drawn smaller by.
+    // larger or smaller by the factor the whole screen is drawn at.
     const double scale = Device::scale();
     setTransform(QTransform::fromScale(scale, scale));
-    setSceneRect(0, 0, width() / scale, height() / scale);
+    const QRectF frame = frameInPoints();
+    setSceneRect(0, 0, frame.width(), frame.height());
 }
 
 void KVPegaVaretasView::drawBackground(QPainter* painter, const QRectF& rect)

@@ -59,6 +59,11 @@ public:
     // Everything laid on the table: sticks and floating items.
     QList<QGraphicsItem*> tableItems() const;
 
+    // The field's frame in the idiom's points: the one it was given, else its place
+    // on the screen measured at the window's factor. The board deals over it.
+    QRectF frameInPoints() const;
+    void setFrameInPoints(const QRectF& frame);
+
     // The field's opacity, as the end of a match fades it.
     qreal alpha() const;
     void setAlpha(qreal alpha);
@@ -83,4 +88,5 @@ private:
     QPixmap m_wood;
     std::vector<StickItem*> m_sticks; // by tag - 1; null once taken
     QPointer<StickItem> m_pressed;
+    QRectF m_frameInPoints;
 };

@@ -1,6 +1,7 @@
 #include "views/KVTableRankingView.h"
 
 #include "platform/AnimationLengths.h"
+#include "platform/Window.h"
 #include "views/CellRanking.h"
 #include "views/KVHeaderView.h"
 #include "views/KVTableRankingDelegate.h"
@@ -313,6 +314,19 @@ void KVTableRankingView::resizeEvent(QResizeEvent* event)
     if (m_sectionHeader && m_headerWidth != viewport()->width())
         takeSectionHeader();
     updateGeometries();
+}
+
+bool KVTableRankingView::event(QEvent* event)
+{
+    if (event->type() != Window::scaleChangeEvent())
+        return QAbstractItemView::event(event);
+    if (m_loaded && m_delegateHandler) {
+        m_rowHeight = m_delegateHandler->rowHeight();
+        m_sectionHeaderHeight = m_delegateHandler->headerHeight();
+        takeSectionHeader();
+        updateGeometries();
+    }
+    return true;
 }
 
 void KVTableRankingView::showEvent(QShowEvent* event)

@@ -49,6 +49,8 @@ public:
     void reset() override;
 
 protected:
+    // At a new factor of the window the rows and the header take their new heights.
+    bool event(QEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;

@@ -1,5 +1,8 @@
 #include "views/KVTextFieldRound.h"
 
+#include "platform/Device.h"
+#include "platform/Window.h"
+
 #include <QEvent>
 
 KVTextFieldRound::KVTextFieldRound(QWidget* parent)
@@ -16,7 +19,15 @@ bool KVTextFieldRound::event(QEvent* event)
         m_radiusTaken = true;
         const int laidOut = minimumHeight() > 0 && minimumHeight() == maximumHeight() ? minimumHeight() : height();
         m_cornerRadius = laidOut * 0.5;
+        m_radiusScale = Device::scale();
         applyLook();
+    }
+    // The radius stays half the height the field was created with, at the window's factor.
+    if (event->type() == Window::scaleChangeEvent() && m_radiusTaken) {
+        m_cornerRadius = m_cornerRadius * Device::scale() / m_radiusScale;
+        m_radiusScale = Device::scale();
+        applyLook();
+        return true;
     }
     return QLineEdit::event(event);
 }

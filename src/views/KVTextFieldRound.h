@@ -19,4 +19,5 @@ private:
     void applyLook();
     double m_cornerRadius = 0;
     bool m_radiusTaken = false;
+    double m_radiusScale = 1; // the window's factor the radius is measured at
 };

@@ -1,6 +1,7 @@
 #include "views/KVViewController.h"
 
 #include "platform/Bundle.h"
+#include "views/Style.h"
 
 #include <QPalette>
 
@@ -16,4 +17,9 @@ void KVViewController::viewDidLoad()
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, QBrush(platform::bundleImage(QStringLiteral("Texture_Wood"))));
     setPalette(palette);
+}
+
+void KVViewController::viewDidChangeScale()
+{
+    Style::refit(this);
 }

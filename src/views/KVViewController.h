@@ -9,4 +9,6 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // Every screen fits its sizes to the window's new factor.
+    void viewDidChangeScale() override;
 };

@@ -26,20 +26,44 @@ QSize scaledSize(QSize size)
     return QSize(one(size.width()), one(size.height()));
 }
 
+// A layout's own sizes as the layout file gives them, kept on the layout the first
+// time the screen is fitted, so every later factor starts from them again.
+void keepDesign(QLayout* layout)
+{
+    if (layout->property("designMargins").isValid())
+        return;
+    layout->setProperty("designMargins", QVariant::fromValue(layout->contentsMargins()));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        layout->setProperty("designSpacing", QSize(grid->horizontalSpacing(), grid->verticalSpacing()));
+    } else {
+        layout->setProperty("designSpacing", QSize(layout->spacing(), layout->spacing()));
+    }
+    QVariantList spacers;
+    for (int i = 0; i < layout->count(); ++i) {
+        QSpacerItem* spacer = layout->itemAt(i)->spacerItem();
+        spacers << (spacer ? QVariant(spacer->sizeHint()) : QVariant());
+    }
+    layout->setProperty("designSpacers", spacers);
+}
+
 void scaleLayout(QLayout* layout)
 {
-    const QMargins m = layout->contentsMargins();
+    keepDesign(layout);
+    const auto m = layout->property("designMargins").value<QMargins>();
     layout->setContentsMargins(
         Device::scaled(m.left()), Device::scaled(m.top()), Device::scaled(m.right()), Device::scaled(m.bottom()));
+    const QSize spacing = layout->property("designSpacing").toSize();
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        grid->setHorizontalSpacing(Device::scaled(grid->horizontalSpacing()));
-        grid->setVerticalSpacing(Device::scaled(grid->verticalSpacing()));
-    } else if (layout->spacing() > 0) {
-        layout->setSpacing(Device::scaled(layout->spacing()));
+        grid->setHorizontalSpacing(Device::scaled(spacing.width()));
+        grid->setVerticalSpacing(Device::scaled(spacing.height()));
+    } else if (spacing.width() > 0) {
+        layout->setSpacing(Device::scaled(spacing.width()));
     }
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QSpacerItem* spacer = layout->itemAt(i)->spacerItem()) {
-            const QSize hint = scaledSize(spacer->sizeHint());
+    const QVariantList spacers = layout->property("designSpacers").toList();
+    for (int i = 0; i < layout->count() && i < spacers.size(); ++i) {
+        QSpacerItem* spacer = layout->itemAt(i)->spacerItem();
+        if (spacer && spacers[i].isValid()) {
+            const QSize hint = scaledSize(spacers[i].toSize());
             spacer->changeSize(hint.width(), hint.height(), spacer->sizePolicy().horizontalPolicy(),
                 spacer->sizePolicy().verticalPolicy());
         }
@@ -47,12 +71,45 @@ void scaleLayout(QLayout* layout)
     layout->invalidate();
 }
 
-} // namespace
-
-QString scaledSheet(const QString& sheet)
+// The same for a widget's smallest and largest size.
+void scaleLimits(QWidget* widget)
 {
-    if (Device::scale() >= 1.0)
-        return sheet;
+    if (!widget->property("designMinimumSize").isValid()) {
+        widget->setProperty("designMinimumSize", widget->minimumSize());
+        widget->setProperty("designMaximumSize", widget->maximumSize());
+    }
+    widget->setMinimumSize(scaledSize(widget->property("designMinimumSize").toSize()));
+    widget->setMaximumSize(scaledSize(widget->property("designMaximumSize").toSize()));
+}
+
+// The artwork, the sound switch and the column of menu buttons take the idiom's
+// sizes at the window's factor.
+void sizeStyledWidgets(QWidget* screen)
+{
+    const IdiomMetrics& metrics = IdiomMetrics::current();
+    for (auto* widget : screen->findChildren<QWidget*>()) {
+        // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
+        const QString image = widget->property("artwork").toString();
+        if (!image.isEmpty()) {
+            const QPixmap pixmap = platform::bundleImage(image);
+            const bool large = widget->property("large").toBool();
+            const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
+                    ? (large ? metrics.largeTokenSize : metrics.tokenSize)
+                    : metrics.pictureWidth);
+            const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
+            widget->setFixedSize(width, height);
+        }
+        // The sound switch draws its own images; it only takes a token's size.
+        if (widget->property("sound").toBool())
+            widget->setFixedSize(Device::scaled(metrics.tokenSize), Device::scaled(metrics.tokenSize));
+        // A column of menu buttons is as wide as the idiom allows, centred by its layout.
+        if (widget->property("column").toBool())
+            widget->setFixedWidth(Device::scaled(metrics.columnWidth));
+    }
+}
+
+QString scaledPixels(const QString& sheet)
+{
     static const QRegularExpression pixels(QStringLiteral("(\\d+)px"));
     QString out;
     qsizetype from = 0;
@@ -66,35 +123,85 @@ QString scaledSheet(const QString& sheet)
     return out + sheet.mid(from);
 }
 
+// Every image of the sheet in the copy that the window draws sharply; a larger copy
+// takes its slices (the four figures after it) in its own pixels.
+QString sharpArt(const QString& sheet)
+{
+    static const QRegularExpression images(QStringLiteral(":/images/(\\w+)\\.png\\)((?:\\s+\\d+){4})?"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : images.globalMatch(sheet)) {
+        int density = 1;
+        const QString file = platform::bundleImageFile(m.captured(1), &density);
+        if (density == 1)
+            continue;
+        // Quoted: a style sheet does not read an @ in a bare address.
+        out += sheet.mid(from, m.capturedStart() - from) + QStringLiteral("\"%1\")").arg(file);
+        for (const QString& slice : m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            out += QStringLiteral(" ") + QString::number(slice.toInt() * density);
+        from = m.capturedEnd();
+    }
+    return out + sheet.mid(from);
+}
+
+} // namespace
+
+QString scaledSheet(const QString& sheet)
+{
+    const QString art = sharpArt(sheet);
+    if (Device::scale() == 1.0)
+        return art;
+    return scaledPixels(art);
+}
+
+void setScaledStyleSheet(QWidget* widget, const QString& sheet)
+{
+    widget->setProperty("designStyleSheet", sheet);
+    widget->setStyleSheet(scaledSheet(sheet));
+}
+
 void fitToWindow(QWidget* screen)
 {
-    if (!screen->property("fittedToWindow").toBool() && Device::scale() < 1.0) {
-        screen->setProperty("fittedToWindow", true);
-        for (QLayout* layout : screen->findChildren<QLayout*>())
-            scaleLayout(layout);
-        if (screen->layout())
-            scaleLayout(screen->layout());
-        const QList<KVBannerView*> banners = screen->findChildren<KVBannerView*>();
-        auto insideABanner = [&](QWidget* widget) {
-            return std::any_of(banners.begin(), banners.end(),
-                [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
-        };
-        for (QWidget* widget : screen->findChildren<QWidget*>()) {
-            // The like control keeps its own size, and its slot must hold it; a
-            // banner already sized its advertisement for the window.
-            if (qobject_cast<KVFBLikeButton*>(widget) || insideABanner(widget))
-                continue;
-            widget->setMinimumSize(scaledSize(widget->minimumSize()));
-            widget->setMaximumSize(scaledSize(widget->maximumSize()));
-        }
+    for (QLayout* layout : screen->findChildren<QLayout*>())
+        scaleLayout(layout);
+    if (screen->layout())
+        scaleLayout(screen->layout());
+    const QList<KVBannerView*> banners = screen->findChildren<KVBannerView*>();
+    auto insideABanner = [&](QWidget* widget) {
+        return std::any_of(
+            banners.begin(), banners.end(), [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
+    };
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        // The like control keeps its own size, and its slot must hold it; a
+        // banner sizes its advertisement for the window itself.
+        if (qobject_cast<KVFBLikeButton*>(widget) || insideABanner(widget) || qobject_cast<KVBannerView*>(widget))
+            continue;
+        scaleLimits(widget);
     }
     // The banner's slot in the layout is exactly the banner of the idiom.
-    for (auto* banner : screen->findChildren<KVBannerView*>())
+    for (auto* banner : banners) {
+        banner->addBannerConstraints();
         banner->setFixedSize(banner->bannerView()->size());
+    }
+}
+
+void refit(QWidget* screen)
+{
+    fitToWindow(screen);
+    if (screen->property("screenStyled").toBool())
+        sizeStyledWidgets(screen);
+    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+    widgets.prepend(screen);
+    for (QWidget* widget : widgets) {
+        const QVariant sheet = widget->property("designStyleSheet");
+        if (sheet.isValid())
+            widget->setStyleSheet(scaledSheet(sheet.toString()));
+    }
 }
 
 void applyScreenStyle(QWidget* screen)
 {
+    screen->setProperty("screenStyled", true);
     fitToWindow(screen);
     const IdiomMetrics& metrics = IdiomMetrics::current();
     QString sheet
@@ -117,36 +224,19 @@ void applyScreenStyle(QWidget* screen)
               .arg(metrics.captionFont)
               .arg(metrics.titleFont)
               .arg(metrics.buttonSidePadding);
-    // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
     for (auto* widget : screen->findChildren<QWidget*>()) {
         const QString image = widget->property("artwork").toString();
-        if (image.isEmpty())
-            continue;
-        const QPixmap pixmap = platform::bundleImage(image);
-        const bool large = widget->property("large").toBool();
-        const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
-                ? (large ? metrics.largeTokenSize : metrics.tokenSize)
-                : metrics.pictureWidth);
-        const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
-        widget->setFixedSize(width, height);
-        sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
-                                " border: none; background: transparent; }")
-                     .arg(widget->objectName(), image);
-    }
-    // The sound switch draws its own images; it only takes a token's size.
-    for (auto* widget : screen->findChildren<QWidget*>()) {
-        if (widget->property("sound").toBool())
-            widget->setFixedSize(Device::scaled(metrics.tokenSize), Device::scaled(metrics.tokenSize));
+        if (!image.isEmpty()) {
+            sheet += QStringLiteral(" #%1 { border-image: url(:/images/%2.png) 0 0 0 0 stretch;"
+                                    " border: none; background: transparent; }")
+                         .arg(widget->objectName(), image);
+        }
     }
     // No caption is ever read as markup.
     for (auto* label : screen->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    // A column of menu buttons is as wide as the idiom allows, centred by its layout.
-    for (auto* widget : screen->findChildren<QWidget*>()) {
-        if (widget->property("column").toBool())
-            widget->setFixedWidth(Device::scaled(metrics.columnWidth));
-    }
-    screen->setStyleSheet(scaledSheet(sheet));
+    sizeStyledWidgets(screen);
+    setScaledStyleSheet(screen, sheet);
 }
 
 void applyServiceStyle(QWidget* view)
@@ -155,22 +245,23 @@ void applyServiceStyle(QWidget* view)
         button->setProperty("board", true);
     applyScreenStyle(view);
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    view->setStyleSheet(view->styleSheet()
-        + scaledSheet(
-            QStringLiteral(" QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
-                           " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
-                           " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
-                           "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
-                           " QTableWidget { background: transparent; color: white; border: none;"
-                           "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
-                           "  font-size: %1px; }"
-                           " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
-                           "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
-                           "  font-size: %4px; }")
-                .arg(metrics.captionFont)
-                .arg(metrics.serviceTitleFont)
-                .arg(metrics.serviceFieldRadius)
-                .arg(metrics.serviceHeadingFont)));
+    setScaledStyleSheet(view,
+        view->property("designStyleSheet").toString()
+            + (QStringLiteral(
+                " QLabel { color: rgb(255, 244, 220); font-family: Helvetica; font-size: %1px; }"
+                " QLabel#serviceTitle { color: rgb(255, 214, 90); font-weight: bold; font-size: %2px; }"
+                " QLineEdit { background-color: white; color: black; border: 2px solid rgb(85, 85, 85);"
+                "  border-radius: %3px; padding: 4px 10px; font-family: Helvetica; font-size: %1px; }"
+                " QTableWidget { background: transparent; color: white; border: none;"
+                "  gridline-color: rgba(255, 244, 220, 50); font-family: Helvetica; font-weight: bold;"
+                "  font-size: %1px; }"
+                " QHeaderView::section { background-color: rgba(44, 22, 6, 170); color: rgb(255, 214, 90);"
+                "  border: none; padding: 4px 8px; font-family: Helvetica; font-weight: bold;"
+                "  font-size: %4px; }")
+                    .arg(metrics.captionFont)
+                    .arg(metrics.serviceTitleFont)
+                    .arg(metrics.serviceFieldRadius)
+                    .arg(metrics.serviceHeadingFont)));
 }
 
 QBrush wood()

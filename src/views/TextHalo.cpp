@@ -102,6 +102,13 @@ QImage tinted(const QImage& alpha, const QColor& color)
 
 void TextOutline::install(QLabel* label, int spread, const QColor& color)
 {
+    if (auto* outline = label->findChild<TextOutline*>(QString(), Qt::FindDirectChildrenOnly)) {
+        outline->m_spread = spread;
+        outline->m_color = color;
+        outline->m_cache = QImage();
+        label->update();
+        return;
+    }
     label->installEventFilter(new TextOutline(label, spread, color));
 }
 

@@ -30,6 +30,7 @@ class QLabel;
 class TextOutline : public QObject {
     Q_OBJECT
 public:
+    // Outlines the label's text; on a label already outlined, changes the outline.
     static void install(QLabel* label, int spread, const QColor& color);
 
 protected:

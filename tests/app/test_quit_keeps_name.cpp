@@ -76,8 +76,7 @@ TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
 {
     qputenv("MIRREL_DATA_DIR", qgetenv("MIRREL_QUIT_TEST_DIR"));
     FreshGameState::reopenEverything();
-    ViewController::setTransitionMilliseconds(0);
-    KVGameViewController::setFadeMilliseconds(0);
+    platform::animationLengths() = platform::AnimationLengths::instant();
     KVGameViewController::setTimerMovesClock(false);
 
     platform::Application application;

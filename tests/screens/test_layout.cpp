@@ -1,8 +1,9 @@
 // Every screen, built from the storyboard in windows of the sizes players' desktops
-// leave the game, shows each of its controls whole, inside the window and clear of
-// the others.
+// leave the game, shows each of its controls whole, inside the screens' area of the
+// window and clear of the others.
 #include "ScreensFixture.h"
 
+#include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/StoreProductSheet.h"
@@ -14,15 +15,18 @@
 #include "screens/KVRankingViewController.h"
 #include "services/KVBannerView.h"
 #include "services/KVFBLikeButton.h"
+#include "views/KVGlowLabel.h"
 #include "views/KVHeaderView.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/KVTableRankingView.h"
+#include "views/StickItem.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -212,7 +216,8 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
     }
     ASSERT_FALSE(controls.isEmpty());
 
-    const QRect room = frame->rect();
+    // The screens lie in the middle of the window, in the idiom's proportions.
+    const QRect room = ownWindow ? frame->rect() : window->screenArea();
     for (QWidget* w : controls) {
         const QRect r(w->mapTo(frame, QPoint(0, 0)), w->size());
         EXPECT_TRUE(room.contains(r)) << describe(w).toStdString() << " at " << r.x() << "," << r.y() << " "
@@ -271,8 +276,11 @@ const Desktop kDesktops[] = {
     {Idiom::Tablet, {768, 720}},
     {Idiom::Tablet, {768, 552}},
     {Idiom::Tablet, {640, 480}},
+    {Idiom::Tablet, {1920, 1080}}, // full screen on a wide desktop
+    {Idiom::Tablet, {900, 1600}},  // a tall window
     {Idiom::Phone, {320, 568}},
     {Idiom::Phone, {320, 480}},
+    {Idiom::Phone, {1366, 768}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LayoutTest,
@@ -285,5 +293,200 @@ INSTANTIATE_TEST_SUITE_P(Desktops, LayoutTest,
         return std::string(desktop.idiom == Idiom::Phone ? "Phone" : "Tablet") + std::to_string(desktop.window.width())
             + "x" + std::to_string(desktop.window.height()) + "_" + nameOf(shown);
     });
+
+// Whatever window a player gives the game, the table is the idiom's, in points:
+// the same deal, the same crossings, comparable records. The window only changes
+// the factor it is drawn at and the band around it.
+struct TableCase {
+    Idiom idiom;
+    QSize window;
+    QSizeF table; // in points
+};
+
+const TableCase kTables[] = {
+    {Idiom::Tablet, {1366, 768}, {768, 934}},
+    {Idiom::Tablet, {1366, 720}, {768, 934}}, // maximised under a title bar
+    {Idiom::Tablet, {768, 720}, {768, 934}},
+    {Idiom::Tablet, {1024, 600}, {768, 934}},
+    {Idiom::Tablet, {640, 480}, {768, 934}},
+    // Also a 4K desktop at 200 %: its window has 1920 x 1080 device-independent pixels.
+    {Idiom::Tablet, {1920, 1080}, {768, 934}},
+    {Idiom::Tablet, {3840, 2160}, {768, 934}},
+    {Idiom::Tablet, {900, 1600}, {768, 934}},
+    {Idiom::Phone, {1366, 768}, {320, 518}},
+    {Idiom::Phone, {320, 480}, {320, 518}},
+    {Idiom::Phone, {1920, 1080}, {320, 518}},
+};
+
+class TableTest : public ScreensTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        ScreensTest::TearDown();
+    }
+    KVGameViewController* openGame(Idiom idiom, QSize size)
+    {
+        Device::setIdiom(idiom);
+        window = std::make_unique<Window>();
+        window->resize(size);
+        auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+        window->setRootViewController(menu);
+        window->show();
+        pump();
+        menu->btnPlay()->click();
+        pump();
+        auto* game = qobject_cast<KVGameViewController*>(top());
+        if (game) {
+            game->btnStart()->click();
+            pump();
+        }
+        return game;
+    }
+};
+
+TEST_F(TableTest, TheTableIsTheIdiomsInPointsInEveryWindowAndClicksLandOnTheStickDrawn)
+{
+    for (const TableCase& c : kTables) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .arg(c.idiom == Idiom::Phone ? "phone" : "tablet")
+                         .toStdString());
+        KVGameViewController* game = openGame(c.idiom, c.window);
+        ASSERT_NE(game, nullptr);
+        KVPegaVaretasView* field = game->pegaVaretasGame();
+
+        // The screens keep the idiom's proportions, centred; the rest is the band.
+        const QRect area = game->geometry();
+        const QSize idiom = Device::screenSize();
+        EXPECT_NEAR(double(area.width()) / area.height(), double(idiom.width()) / idiom.height(), 0.01);
+        EXPECT_TRUE(area.width() == c.window.width() || area.height() == c.window.height());
+        EXPECT_NEAR(area.center().x(), QRect(QPoint(), c.window).center().x(), 1);
+        EXPECT_NEAR(area.center().y(), QRect(QPoint(), c.window).center().y(), 1);
+
+        EXPECT_EQ(field->frameInPoints().size(), c.table);
+        EXPECT_EQ(field->sceneRect().size(), c.table);
+        // The deal spreads over that table: a quarter stick in from its edges.
+        const double quarter = field->larguraVareta() * 0.25;
+        const double half = field->larguraVareta() * 0.5;
+        const Rect limits = field->limitesParaVaretas();
+        EXPECT_EQ(limits.x, quarter);
+        EXPECT_EQ(limits.width, c.table.width() - half);
+        EXPECT_EQ(limits.height, c.table.height() - half);
+        // Drawn at the window's one factor, filling the screen's width.
+        const double scale = Device::scale();
+        EXPECT_NEAR(field->width(), c.table.width() * scale, 1);
+        EXPECT_NEAR(field->height(), c.table.height() * scale, 2);
+
+        // A click where the top stick is drawn, found through the window as the
+        // player's pointer finds it, picks that stick.
+        StickItem* topStick = field->stickItems().last();
+        const int tag = topStick->tag();
+        const QPoint inField = field->mapFromScene(topStick->pos());
+        const QPoint inWindow = field->viewport()->mapTo(window.get(), inField);
+        QWidget* under = window->childAt(inWindow);
+        ASSERT_EQ(under, field->viewport());
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), inWindow));
+        EXPECT_EQ(field->stickItem(tag), nullptr);
+        window.reset();
+    }
+}
+
+// The green +45 of a cleared board rises from the table's middle, at any factor.
+TEST_F(TableTest, TheClearedBoardsExtraTimeStartsAtTheTablesCentre)
+{
+    for (const QSize size : {QSize(768, 720), QSize(1920, 1080), QSize(768, 1024)}) {
+        SCOPED_TRACE(size.width());
+        KVGameViewController* game = openGame(Idiom::Tablet, size);
+        ASSERT_NE(game, nullptr);
+        if (size == QSize(768, 720)) {
+            EXPECT_NEAR(Device::scale(), 0.703, 0.001);
+        }
+        KVPegaVaretasView* field = game->pegaVaretasGame();
+        // Taken from the top down, every stick is free when its turn comes.
+        const QList<StickItem*> sticks = field->stickItems();
+        for (auto it = sticks.rbegin(); it != sticks.rend(); ++it)
+            field->btnTouched(*it);
+        KVGlowLabel* extra = nullptr;
+        for (QGraphicsItem* item : field->tableItems()) {
+            auto* label = dynamic_cast<KVGlowLabel*>(static_cast<QGraphicsObject*>(item));
+            if (label && label->text() == QStringLiteral("+45"))
+                extra = label;
+        }
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->pos(), QPointF(384, 467));
+        window.reset();
+    }
+}
+
+// A window the player resizes draws the same table at the new factor, whole.
+TEST_F(TableTest, ResizingTheWindowRedrawsEveryScreenAtTheNewFactor)
+{
+    KVGameViewController* game = openGame(Idiom::Tablet, QSize(768, 1024));
+    ASSERT_NE(game, nullptr);
+    KVPegaVaretasView* field = game->pegaVaretasGame();
+    const QSize banner = game->bannerView()->size();
+    const int tag = field->stickItems().last()->tag();
+    for (const QSize size : {QSize(640, 480), QSize(1920, 1080), QSize(768, 1024)}) {
+        window->resize(size);
+        pump();
+        const double scale = Device::scale();
+        EXPECT_EQ(game->geometry(), Device::screenArea(size));
+        EXPECT_EQ(field->frameInPoints().size(), QSizeF(768, 934));
+        EXPECT_NEAR(field->width(), 768 * scale, 1);
+        EXPECT_NEAR(game->bannerView()->height(), 90 * scale, 1);
+        EXPECT_EQ(field->stickItem(tag)->tag(), tag); // the board stays as it was dealt
+    }
+    EXPECT_EQ(game->bannerView()->size(), banner);
+}
+
+// Catches what Qt says of a style sheet it cannot read: the look would silently fall
+// back to plain buttons.
+class SheetWarnings {
+public:
+    SheetWarnings() { previous = qInstallMessageHandler(&SheetWarnings::handle); }
+    ~SheetWarnings() { qInstallMessageHandler(previous); }
+    static inline QStringList caught;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QStringLiteral("Could not parse stylesheet")))
+            caught << message;
+        else if (previous)
+            previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+// The menu keeps its look at every factor, with the larger images where the window
+// draws more than one pixel a point, also after a resize.
+TEST_F(TableTest, TheMenuKeepsItsLookAtEveryFactor)
+{
+    SheetWarnings warnings;
+    SheetWarnings::caught.clear();
+    Device::setIdiom(Idiom::Tablet);
+    window = std::make_unique<Window>();
+    window->resize(768, 1024);
+    auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+    window->setRootViewController(menu);
+    window->show();
+    pump();
+    for (const QSize size : {QSize(1920, 1080), QSize(640, 480), QSize(3840, 2160), QSize(768, 1024)}) {
+        window->resize(size);
+        pump();
+        const double scale = Device::scale();
+        EXPECT_TRUE(SheetWarnings::caught.isEmpty()) << SheetWarnings::caught.join('\n').toStdString();
+        EXPECT_GE(menu->btnPlay()->height(), qRound(60 * scale)) << size.width();
+        EXPECT_EQ(menu->styleSheet().contains(QStringLiteral("Button_Board@2x.png")), scale > 1) << size.width();
+        EXPECT_EQ(menu->imageLogo()->width(), qRound(460 * scale)) << size.width();
+        // An image drawn at more than a pixel a point comes from its larger copy,
+        // measuring the same in points.
+        const QPixmap wood = platform::bundleImage(QStringLiteral("Texture_Wood"));
+        EXPECT_EQ(wood.devicePixelRatio(), scale > 1 ? 2.0 : 1.0) << size.width();
+        EXPECT_EQ(wood.deviceIndependentSize(), QSizeF(256, 256));
+    }
+}
 
 } // namespace
