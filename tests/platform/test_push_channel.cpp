@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using platform::PushChannel;
@@ -61,11 +62,20 @@ protected:
 TEST_F(Pushes, APayloadFromAnotherProcessReachesTheGame)
 {
     Received received(&channel);
-    PushChannel::Delivery sent = PushChannel::Delivery::NoGame;
-    std::thread sender([&] { sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath()); });
-    ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
+    std::atomic<PushChannel::Delivery> sent = PushChannel::Delivery::NoGame;
+    std::atomic<bool> answered = false;
+    std::thread sender([&] {
+        sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath());
+        answered = true;
+    });
+    // The game hands the payload on before its answer has left: the answer is
+    // written out by the event loop, so the loop runs until the sender has it,
+    // not only until the payload is in.
+    const bool done = spinUntil([&] { return received.size() == 1 && answered; });
     sender.join();
+    ASSERT_TRUE(done);
     EXPECT_EQ(sent, PushChannel::Delivery::Taken);
+    ASSERT_EQ(received.size(), 1);
     const QVariantMap payload = received.payloads.first();
     EXPECT_EQ(payload.value("aps").toMap().value("alert").toString(), "Hi");
     EXPECT_EQ(payload.value("aps").toMap().value("badge").toInt(), 2);

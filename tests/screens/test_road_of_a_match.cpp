@@ -19,6 +19,7 @@
 #include "views/KVTableRankingView.h"
 #include "views/KVTextFieldRound.h"
 #include "views/StickItem.h"
+#include "support/MatchClock.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,8 +160,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_EQ(field()->arrayBotoes().size(), 70u);
 
     // The clock runs out; the record is made and the end screen greets it.
-    while (!game->GAMEOVER())
-        game->onTimer();
+    ASSERT_TRUE(runClockOut(*game));
     EXPECT_EQ(game->labelTime()->text(), "0");
     pump();
     auto* end = qobject_cast<KVEndViewController*>(top());
