@@ -10,6 +10,7 @@
 #include "services/KVSoundManager.h"
 
 #include <QDeadlineTimer>
+#include <QPushButton>
 
 namespace {
 
