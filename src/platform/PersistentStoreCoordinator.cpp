@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include "services/KVSoundManager.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
+#include "support/MatchClock.h"
 #include "views/KVFrameView.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/StickItem.h"
-#include "support/MatchClock.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>

@@ -155,15 +155,9 @@ TEST(DataFile, ADamagedFileThatCannotBeMovedAsideIsNotSaidToBeKept)
         }
         LogCapture log;
         switch (c.kind) {
-        case Kind::Json:
-            EXPECT_FALSE(platform::readJsonFile(path, platform::lcGameCenter(), "Saved data"));
-            break;
-        case Kind::Ini:
-            EXPECT_FALSE(platform::checkIniFile(path, platform::lcSettings(), "Settings"));
-            break;
-        case Kind::Store:
-            EXPECT_EQ(platform::PersistentStoreCoordinator::moveStoreAside(path), QString());
-            break;
+        case Kind::Json: EXPECT_FALSE(platform::readJsonFile(path, platform::lcGameCenter(), "Saved data")); break;
+        case Kind::Ini: EXPECT_FALSE(platform::checkIniFile(path, platform::lcSettings(), "Settings")); break;
+        case Kind::Store: EXPECT_EQ(platform::PersistentStoreCoordinator::moveStoreAside(path), QString()); break;
         }
         EXPECT_FALSE(log.contains("kept as")) << log.lines().join('\n').toStdString();
         if (c.kind != Kind::Store) {

@@ -1,13 +1,14 @@
 #include "platform/PushChannel.h"
 #include "support/ScopedDataFolder.h"
+#include "support/SpinUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QtEndian>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using platform::PushChannel;
@@ -24,17 +25,6 @@ struct Received {
     qsizetype size() const { return payloads.size(); }
     QList<QVariantMap> payloads;
 };
-
-// Runs the event loop until `done` holds; the deadline only ends a test whose
-// message never comes, so it is far beyond what a loaded machine needs.
-template <typename F>
-bool spinUntil(F done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QByteArray framed(const QByteArray& body, quint32 announced)
 {

@@ -28,15 +28,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-template <typename F>
-bool spinUntil(F done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 QDir descriptorFolder()
 {
     return QDir(

@@ -8,22 +8,11 @@
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVMainViewController.h"
 #include "services/KVSoundManager.h"
+#include "support/SpinUntil.h"
 
-#include <QDeadlineTimer>
 #include <QPushButton>
 
 namespace {
-
-// Runs the event loop until `done` holds: the menu may leave its work until it has
-// been painted. The bound only ends a test whose work never comes.
-template <typename F>
-bool spinUntil(F done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // Puts records with these scores straight into the store's file, as matches of
 // an earlier launch left them; the ranking list in memory knows nothing of them.

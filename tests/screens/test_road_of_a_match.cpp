@@ -14,12 +14,12 @@
 #include "screens/KVPauseViewController.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVInterstitialManager.h"
+#include "support/MatchClock.h"
 #include "views/CellRanking.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/KVTableRankingView.h"
 #include "views/KVTextFieldRound.h"
 #include "views/StickItem.h"
-#include "support/MatchClock.h"
 
 #include <QKeyEvent>
 #include <QLabel>
