@@ -145,14 +145,14 @@ TEST_F(SoundManager, EachEffectPlaysItsOwnFileAtItsOwnLevel)
     KVSoundManager manager(defaults);
     manager.startMainSound();
     ASSERT_TRUE(manager.playerMainSound());
-    EXPECT_EQ(fileOf(manager.playerMainSound()), "Abertura_1.mp3");
+    EXPECT_EQ(fileOf(manager.playerMainSound()).toStdString(), "Abertura_1.mp3");
     for (bool again : {false, true}) {
         SCOPED_TRACE(again ? "after a mute" : "as first built");
         EXPECT_EQ(manager.playerMainSound()->volume(), 0.3f);
         for (const Case& c : cases) {
             ASSERT_EQ(manager.players(c.pool).size(), 5u) << c.what;
             for (const auto& player : manager.players(c.pool)) {
-                EXPECT_EQ(fileOf(player), c.file) << c.what;
+                EXPECT_EQ(fileOf(player).toStdString(), c.file) << c.what;
                 EXPECT_FALSE(player->isSilent()) << c.what;
                 EXPECT_EQ(player->volume(), c.level) << c.what;
             }

@@ -3,7 +3,6 @@
 #include "support/SpinUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QtEndian>

@@ -1,8 +1,8 @@
 #include "platform/PushChannel.h"
 #include "support/ScopedDataFolder.h"
+#include "support/SpinUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
