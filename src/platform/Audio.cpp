@@ -106,6 +106,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::fromBundle(const QString& name, const 
 
 AudioPlayer::AudioPlayer(const QString& path, Kind kind)
     : m_kind(kind)
+    , m_path(path)
 {
     if (!openAudio())
         return;

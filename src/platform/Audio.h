@@ -52,11 +52,14 @@ public:
 
     bool isSilent() const { return !m_chunk && !m_music; }
     Kind kind() const { return m_kind; }
+    // The file the sound was read from; empty when there was none.
+    const QString& path() const { return m_path; }
     // The mixer channel of an effect player; -1 for the music.
     int channel() const { return m_channel; }
 
 private:
     Kind m_kind;
+    QString m_path;
     QByteArray m_bytes; // the music streams from these bytes: they live as long as the player
     Mix_Chunk* m_chunk = nullptr;
     _Mix_Music* m_music = nullptr;

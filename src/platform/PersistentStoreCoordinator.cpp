@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace platform {
 
@@ -245,13 +246,23 @@ QString PersistentStoreCoordinator::moveStoreAside(const QString& path)
     if (!QFileInfo(path).isFile() || !QFile::rename(path, target))
         return {};
     // A journal left beside a fresh file would be laid over it, so it goes along.
+    QStringList moved;
     for (const char* suffix : {"-wal", "-journal", "-shm"}) {
         const QString side = path + QLatin1String(suffix);
-        if (!QFileInfo::exists(side) || QFile::rename(side, target + QLatin1String(suffix)))
+        if (!QFileInfo::exists(side))
             continue;
+        if (QFile::rename(side, target + QLatin1String(suffix))) {
+            moved.append(QLatin1String(suffix));
+            continue;
+        }
         // The shared-memory index holds no rows and is rebuilt from the journal.
         if (QLatin1String(suffix) == QLatin1String("-shm") && QFile::remove(side))
             continue;
+        // The store and its journal are read together: a journal that cannot
+        // follow keeps the store where it was, as if nothing had been moved.
+        for (const QString& done : moved)
+            QFile::rename(target + done, path + done);
+        QFile::rename(target, path);
         return {};
     }
     return target;

@@ -38,7 +38,8 @@ public:
 
     // Moves a store file that cannot be opened, with its journal files, out of the
     // way under a name that keeps it (NAME.damaged-TIMESTAMP). Answers the new
-    // path of the main file, or empty when it could not be moved.
+    // path of the main file, or empty when it could not be moved with its journal
+    // files; then every file is where it was.
     static QString moveStoreAside(const QString& path);
 
 private:

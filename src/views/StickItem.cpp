@@ -86,7 +86,7 @@ void clampRange(double a, double b, double lo, double hi, double& from, double& 
 
 // The stick turned by `degrees` about its centre, sampled bilinearly from its image.
 // Only the pixels the turned stick covers are sampled: a general smooth turn of
-// the whole square costs twenty times as much.
+// the whole square costs four to eight times as much.
 QImage turnedImage(const QImage& image, const QRectF& rect, qreal degrees, const QRect& pixels)
 {
     QImage padded(image.width() + 2 * kPad, image.height() + 2 * kPad, QImage::Format_ARGB32_Premultiplied);

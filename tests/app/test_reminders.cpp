@@ -56,7 +56,8 @@ TEST(Reminders, FirstLaunchSchedulesNoneThenTwoLaunchesInADayLeaveExactlyEight)
         Application second; // the player's answer has come in since
         const QDateTime before = QDateTime::currentDateTimeUtc();
         launch(second);
-        expectTheEightFrom(second.scheduledLocalNotifications(), before, QDateTime::currentDateTimeUtc());
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheEightFrom(second.scheduledLocalNotifications(), before, QDateTime::currentDateTimeUtc()));
         earlier = second.scheduledLocalNotifications();
     }
     QDateTime before;
@@ -66,13 +67,13 @@ TEST(Reminders, FirstLaunchSchedulesNoneThenTwoLaunchesInADayLeaveExactlyEight)
         before = QDateTime::currentDateTimeUtc();
         launch(third);
         after = QDateTime::currentDateTimeUtc();
-        expectTheEightFrom(third.scheduledLocalNotifications(), before, after);
+        ASSERT_NO_FATAL_FAILURE(expectTheEightFrom(third.scheduledLocalNotifications(), before, after));
         // Counted from the later launch.
         EXPECT_GE(third.scheduledLocalNotifications().last().fireDate, earlier.last().fireDate);
     }
     // They stay when the game is not running.
     Application later;
-    EXPECT_EQ(later.scheduledLocalNotifications().size(), 8);
+    ASSERT_EQ(later.scheduledLocalNotifications().size(), 8);
     // Each reminder counts from the moment it was scheduled, all within that launch.
     const qint64 apart = later.scheduledLocalNotifications().first().fireDate.msecsTo(
         later.scheduledLocalNotifications().last().fireDate);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,64 @@ TEST_F(SoundManager, BuildsThirtyAudiblePlayersFromTheBundledSounds)
         }
     }
     EXPECT_EQ(channels.size(), 30u) << "every effect player has a channel of its own";
+}
+
+// What the player hears for each effect, and how loud, written out as the game
+// was made: a test that asked the code for its own table would pass whatever the
+// table said. Each effect is played once and must sound on a player of its own
+// file; every level holds when the sound is first on and again after a mute.
+TEST_F(SoundManager, EachEffectPlaysItsOwnFileAtItsOwnLevel)
+{
+    struct Case {
+        const char* what;
+        void (KVSoundManager::*play)();
+        Pool pool;
+        const char* file;
+        float level;
+    };
+    const Case cases[] = {
+        {"menu click", &KVSoundManager::playMenu, Pool::Menu, "bubble.wav", 1.0f},
+        {"time is up", &KVSoundManager::playFim, Pool::Fim, "Peh1.wav", 0.5f},
+        {"a match starts", &KVSoundManager::playStart, Pool::Start, "varetas_Start.mp3", 0.5f},
+        {"applause", &KVSoundManager::playPalmas, Pool::Palmas, "Palmas2.mp3", 0.5f},
+        {"a stick taken", &KVSoundManager::playVaretas, Pool::Varetas, "vareta2.mp3", 0.3f},
+        {"a held stick touched", &KVSoundManager::playErro, Pool::Erro, "Peh2.wav", 0.5f},
+    };
+    const auto fileOf = [](const KVSoundManager::Player& player) { return QFileInfo(player->path()).fileName(); };
+    const auto playsSoFar = [&](const KVSoundManager& manager) {
+        int plays = 0;
+        for (Pool pool : kAllPools)
+            for (const auto& player : manager.players(pool))
+                plays += player->playCount();
+        return plays;
+    };
+
+    KVSoundManager manager(defaults);
+    manager.startMainSound();
+    ASSERT_TRUE(manager.playerMainSound());
+    EXPECT_EQ(fileOf(manager.playerMainSound()).toStdString(), "Abertura_1.mp3");
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after a mute" : "as first built");
+        EXPECT_EQ(manager.playerMainSound()->volume(), 0.3f);
+        for (const Case& c : cases) {
+            ASSERT_EQ(manager.players(c.pool).size(), 5u) << c.what;
+            for (const auto& player : manager.players(c.pool)) {
+                EXPECT_EQ(fileOf(player).toStdString(), c.file) << c.what;
+                EXPECT_FALSE(player->isSilent()) << c.what;
+                EXPECT_EQ(player->volume(), c.level) << c.what;
+            }
+        }
+        manager.saveSoundStatus(false);
+        manager.saveSoundStatus(true);
+    }
+
+    for (int played = 0; played < int(std::size(cases)); ++played) {
+        const Case& c = cases[played];
+        (manager.*c.play)();
+        const auto& first = manager.players(c.pool)[0];
+        EXPECT_TRUE(eventually([&] { return first->playCount() == 1; })) << c.what;
+        EXPECT_EQ(playsSoFar(manager), played + 1) << c.what << " sounded on another effect's player too";
+    }
 }
 
 TEST_F(SoundManager, EffectsBeforeTheMusicStartsPlayNothingButMoveOn)

@@ -177,6 +177,7 @@ TEST_F(FieldView, FloatingLabelsLetTouchesThroughAndGoWithTheReset)
     EXPECT_TRUE(field.tableItems().isEmpty());
     EXPECT_TRUE(field.stickItems().isEmpty());
     field.criarNovaPartida();
+    ASSERT_FALSE(field.stickItems().isEmpty());
     EXPECT_EQ(field.stickItems().first()->tag(), 1);
     EXPECT_EQ(field.tableItems().size(), 71);
 }

@@ -11,6 +11,7 @@
 #include "services/KVSoundManager.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
+#include "support/MatchClock.h"
 #include "views/KVFrameView.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
@@ -18,11 +19,14 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -124,6 +128,42 @@ TEST_F(GameScreen, LoadsWaitingForTheStartButton)
     EXPECT_EQ(game->timer()->interval(), 1000);
     EXPECT_EQ(game->pegaVaretasGame()->delegate(), game);
     EXPECT_NE(game->bannerView(), nullptr);
+}
+
+// The start panel over the table: black at 0.6, framed by 2 points of dark gray
+// (a third of white), its corners rounded by 10 points and cut off outside.
+TEST_F(GameScreen, TheStartPanelIsDarkSeeThroughAndFramedWithRoundCorners)
+{
+    QWidget* panel = game->frameStart();
+    ASSERT_GE(panel->width(), 40);
+    ASSERT_GE(panel->height(), 40);
+    QImage image(panel->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    // The panel alone, without what it holds.
+    panel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QColor see(0, 0, 0, 153), frame(85, 85, 85, 255), none(0, 0, 0, 0);
+    const int middle = panel->height() / 2;
+    const struct {
+        const char* where;
+        QPoint at;
+        QColor expected;
+    } cases[] = {
+        {"the middle", QPoint(panel->width() / 2, middle), see},
+        {"the frame's outer edge", QPoint(0, middle), frame},
+        {"the frame's inner edge", QPoint(1, middle), frame},
+        {"just inside the frame", QPoint(2, middle), see},
+        {"the right frame", QPoint(panel->width() - 1, middle), frame},
+        {"outside the rounded corner", QPoint(1, 1), none},
+        {"inside the rounded corner", QPoint(5, 5), see},
+    };
+    for (const auto& c : cases) {
+        const QColor got = image.pixelColor(c.at);
+        const int off = std::max({std::abs(got.red() - c.expected.red()), std::abs(got.green() - c.expected.green()),
+            std::abs(got.blue() - c.expected.blue()), std::abs(got.alpha() - c.expected.alpha())});
+        EXPECT_LE(off, 3) << c.where << ": " << got.name(QColor::HexArgb).toStdString();
+    }
+    // Where the frame curves, the corner is mostly cut away.
+    EXPECT_LT(image.pixelColor(2, 2).alpha(), 64);
 }
 
 TEST_F(GameScreen, StartButtonDealsAndClicksReachTheSticks)
@@ -342,8 +382,7 @@ TEST_F(GameScreen, AMatchWithPicksEndsWithItsScoreRecordedAndSent)
         expected += kPoints[static_cast<size_t>(clickTopmostStick().colour)];
     ASSERT_GT(expected, 0);
     EXPECT_EQ(game->SCORE(), expected);
-    while (!game->GAMEOVER())
-        game->onTimer();
+    ASSERT_TRUE(runClockOut(*game));
     QCoreApplication::processEvents();
     ASSERT_NE(game->presentedViewController(), nullptr);
 
@@ -412,8 +451,7 @@ TEST_F(GameScreen, TheEndFadeIsLinearOverItsLengthAndTheEndScreenFollowsIt)
     platform::animationLengths().fade = instant.before().fade;
     KVPegaVaretasView* field = game->pegaVaretasGame();
     game->btnStartTouched();
-    while (!game->GAMEOVER())
-        game->onTimer();
+    ASSERT_TRUE(runClockOut(*game));
 
     QPropertyAnimation* fade = nullptr;
     for (QPropertyAnimation* a : field->findChildren<QPropertyAnimation*>())

@@ -201,6 +201,7 @@ TEST_F(Match, ClearedBoardAddsTimeAndDealsAgain)
         EXPECT_EQ(board.arrayBotoes().size(), 71u);
         EXPECT_TRUE(board.canPlay());
         // The last stick's points come before the new board's +45.
+        ASSERT_GE(screen.log.size(), 4);
         EXPECT_EQ(screen.log.at(screen.log.size() - 4), "playVaretas");
         EXPECT_TRUE(screen.log.at(screen.log.size() - 3).startsWith("label gold +"));
         EXPECT_EQ(screen.log.last(), QStringLiteral("event Game/Got More Time/%1x/%2").arg(round).arg(rules.SCORE()));

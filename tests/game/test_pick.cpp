@@ -50,7 +50,7 @@ TEST_F(Pick, TopmostStickIsTakenAndListsKeepTheirEntries)
     board.btnTouched(71);
     ASSERT_EQ(delegate.calls, std::vector<std::string>{"pick"});
     EXPECT_EQ(delegate.lastColour, 4);
-    EXPECT_EQ(board.arrayBotoes().size(), 70u);
+    ASSERT_EQ(board.arrayBotoes().size(), 70u);
     EXPECT_EQ(board.arrayBotoes().back().tag, 70);
     EXPECT_EQ(board.arrayRotation().size(), 71u);
     EXPECT_EQ(board.arrayPontuacao().size(), 71u);
@@ -163,8 +163,9 @@ TEST(PickReentry, NewBoardDealtInsideTheEmptyBoardCallbackIsSafe)
     // Always taking the topmost stick clears the board.
     for (int t = 71; t >= 1; --t)
         board.btnTouched(t);
+    ASSERT_FALSE(refill.calls.empty());
     EXPECT_EQ(refill.calls.back(), "end");
-    EXPECT_EQ(board.arrayBotoes().size(), 71u);
+    ASSERT_EQ(board.arrayBotoes().size(), 71u);
     EXPECT_EQ(board.arrayBotoes().front().tag, 1);
 }
 

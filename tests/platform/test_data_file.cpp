@@ -1,5 +1,6 @@
 #include "platform/DataFile.h"
 #include "platform/Log.h"
+#include "platform/PersistentStoreCoordinator.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -114,8 +115,8 @@ TEST(DataFile, ADamagedIniFileIsMovedAsideBeforeSettingsOpenIt)
         LogCapture log;
         EXPECT_TRUE(platform::checkIniFile(path, platform::lcRating(), "Counts"));
         const QStringList kept = damagedCopies(folder.path(), "counts.ini");
-        EXPECT_EQ(kept.size(), c.damaged ? 1 : 0);
-        EXPECT_EQ(log.lines().size(), c.damaged ? 1 : 0);
+        ASSERT_EQ(kept.size(), c.damaged ? 1 : 0);
+        ASSERT_EQ(log.lines().size(), c.damaged ? 1 : 0);
         EXPECT_EQ(QFile::exists(path), !c.damaged);
         if (c.damaged) {
             EXPECT_TRUE(
@@ -127,6 +128,54 @@ TEST(DataFile, ADamagedIniFileIsMovedAsideBeforeSettingsOpenIt)
 
 // The file is replaced whole or not at all: a write that fails half way (here the
 // file-size limit stops it) leaves the old file as it was and no part-written file.
+// A damaged file that cannot be moved aside stays where it is, whole, and is said
+// to be damaged and nothing more: no line names a kept copy that is not there.
+// These names are as long as a file name may be, so the stamped name is too long
+// and the move fails as it would in a folder the game may not write to (for root too).
+TEST(DataFile, ADamagedFileThatCannotBeMovedAsideIsNotSaidToBeKept)
+{
+    enum class Kind { Json, Ini, Store };
+    const struct {
+        const char* name;
+        Kind kind;
+        int nameLength;
+        bool journal;
+    } cases[] = {
+        {"a JSON data file", Kind::Json, 255, false},
+        {"a settings file", Kind::Ini, 255, false},
+        {"the records store", Kind::Store, 255, false},
+        // The store itself could move, but its journal's stamped name is too long:
+        // the store stays beside its journal, as the two are read together.
+        {"the records store with a journal that cannot follow", Kind::Store, 225, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file(QString(c.nameLength - 5, QLatin1Char('d')) + QStringLiteral(".file"));
+        const QByteArray bytes = c.kind == Kind::Ini ? "[General\nuses=3\n" : "{neither JSON nor a store";
+        ASSERT_NO_FATAL_FAILURE(put(path, bytes));
+        if (c.journal) {
+            ASSERT_NO_FATAL_FAILURE(put(path + "-journal", "journal"));
+        }
+        LogCapture log;
+        switch (c.kind) {
+        case Kind::Json: EXPECT_FALSE(platform::readJsonFile(path, platform::lcGameCenter(), "Saved data")); break;
+        case Kind::Ini: EXPECT_FALSE(platform::checkIniFile(path, platform::lcSettings(), "Settings")); break;
+        case Kind::Store: EXPECT_EQ(platform::PersistentStoreCoordinator::moveStoreAside(path), QString()); break;
+        }
+        EXPECT_FALSE(log.contains("kept as")) << log.lines().join('\n').toStdString();
+        if (c.kind != Kind::Store) {
+            ASSERT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().first().contains(" cannot be read: ")) << log.lines().first().toStdString();
+        }
+        EXPECT_EQ(contentsOf(path), bytes);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.journal ? 2 : 1);
+        if (c.journal) {
+            EXPECT_EQ(contentsOf(path + "-journal"), "journal");
+        }
+    }
+}
+
 TEST(DataFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
 {
     const QByteArray before = R"({"alias": "Ana"})";
@@ -159,7 +208,7 @@ TEST(DataFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(contentsOf(path), c.written ? QJsonDocument(large).toJson() : before);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.json"});
-        EXPECT_EQ(log.lines().size(), c.written ? 0 : 1);
+        ASSERT_EQ(log.lines().size(), c.written ? 0 : 1);
         if (!c.written) {
             EXPECT_TRUE(log.lines().first().startsWith("Saved data cannot be saved: "));
         }

@@ -1,11 +1,12 @@
 #include "platform/PushChannel.h"
 #include "support/ScopedDataFolder.h"
+#include "support/SpinUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QtEndian>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -23,17 +24,6 @@ struct Received {
     qsizetype size() const { return payloads.size(); }
     QList<QVariantMap> payloads;
 };
-
-// Runs the event loop until `done` holds; the deadline only ends a test whose
-// message never comes, so it is far beyond what a loaded machine needs.
-template <typename F>
-bool spinUntil(F done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QByteArray framed(const QByteArray& body, quint32 announced)
 {
@@ -61,11 +51,20 @@ protected:
 TEST_F(Pushes, APayloadFromAnotherProcessReachesTheGame)
 {
     Received received(&channel);
-    PushChannel::Delivery sent = PushChannel::Delivery::NoGame;
-    std::thread sender([&] { sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath()); });
-    ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
+    std::atomic<PushChannel::Delivery> sent = PushChannel::Delivery::NoGame;
+    std::atomic<bool> answered = false;
+    std::thread sender([&] {
+        sent = PushChannel::send(R"({"aps":{"alert":"Hi","badge":2}})", channel.socketPath());
+        answered = true;
+    });
+    // The game hands the payload on before its answer has left: the answer is
+    // written out by the event loop, so the loop runs until the sender has it,
+    // not only until the payload is in.
+    const bool done = spinUntil([&] { return received.size() == 1 && answered; });
     sender.join();
+    ASSERT_TRUE(done);
     EXPECT_EQ(sent, PushChannel::Delivery::Taken);
+    ASSERT_EQ(received.size(), 1);
     const QVariantMap payload = received.payloads.first();
     EXPECT_EQ(payload.value("aps").toMap().value("alert").toString(), "Hi");
     EXPECT_EQ(payload.value("aps").toMap().value("badge").toInt(), 2);

@@ -1,8 +1,8 @@
 #include "platform/PushChannel.h"
 #include "support/ScopedDataFolder.h"
+#include "support/SpinUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,15 +27,6 @@ using platform::PushChannel;
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-template <typename F>
-bool spinUntil(F done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QDir descriptorFolder()
 {

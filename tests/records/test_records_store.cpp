@@ -52,7 +52,7 @@ TEST_F(Records, ScoreOfZeroOrLessNeverEntersTheListButIsStored)
         store->saveCoreData();
     }
     store->loadAllRecordes();
-    EXPECT_EQ(scoresOf(store->arrayRecordes()), (QList<int32_t>{50, 0, -5}));
+    ASSERT_EQ(scoresOf(store->arrayRecordes()), (QList<int32_t>{50, 0, -5}));
     EXPECT_EQ(store->arrayRecordes()[2], store->currentClassico());
 }
 
@@ -399,7 +399,7 @@ TEST_F(Records, AFailedSaveLogsAndItsChangesGoWithTheNextSave)
     QSqlDatabase::removeDatabase("allow");
     store->saveCoreData();
     EXPECT_EQ(logged.size(), 1);
-    EXPECT_EQ(storedScores().size(), 100);
+    ASSERT_EQ(storedScores().size(), 100);
     EXPECT_EQ(storedScores().front(), 5000);
 }
 

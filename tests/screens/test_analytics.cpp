@@ -77,6 +77,7 @@ TEST_F(ScreensTest, MainMenuSendsItsScreenOnEveryAppearanceAndOneEventPerButton)
         }
         pump();
         EXPECT_EQ(top(), menu);
+        ASSERT_FALSE(analyticsHits().isEmpty());
         EXPECT_EQ(analyticsHits().last(), QStringLiteral("screen Main Screen"));
     }
 }
@@ -194,6 +195,7 @@ TEST_F(ScreensTest, PauseSendsOneEventPerChoiceLabelledByHowTheMatchWasResumed)
         game->btnPause()->click();
         auto* pause = qobject_cast<KVPauseViewController*>(top());
         ASSERT_NE(pause, nullptr);
+        ASSERT_FALSE(analyticsHits().isEmpty());
         EXPECT_EQ(analyticsHits().last(), QStringLiteral("screen Pause Screen"));
         resetAnalytics();
         choice.choose(pause);

@@ -13,6 +13,7 @@
 #include "screens/KVPauseViewController.h"
 #include "services/KVGameKitManager.h"
 #include "services/KVInterstitialManager.h"
+#include "support/MatchClock.h"
 #include "views/CellRanking.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/KVTableRankingView.h"
@@ -165,8 +166,7 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
     EXPECT_EQ(field()->arrayBotoes().size(), 70u);
 
     // The clock runs out; the record is made and the end screen greets it.
-    while (!game->GAMEOVER())
-        game->onTimer();
+    ASSERT_TRUE(runClockOut(*game));
     EXPECT_EQ(game->labelTime()->text(), "0");
     pump();
     auto* end = qobject_cast<KVEndViewController*>(top());

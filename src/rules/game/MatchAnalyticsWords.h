@@ -2,7 +2,7 @@
 #include <QString>
 
 // The words a match sends to analytics. They belong to the game's one analytics
-// vocabulary (app/AnalyticsWords.h, which includes this) but live down here so
+// vocabulary (services/AnalyticsWords.h, which includes this) but live down here so
 // the match rules, which may not reach up to the services, send them by name too.
 namespace AnalyticsWords {
 
