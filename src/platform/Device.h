@@ -27,4 +27,9 @@ public:
     static double scale();
     // A size of the idiom's screen, in the pixels of the window the game has.
     static int scaled(double points);
+    // A text size, scaled the same way but never below the desktop's small font,
+    // so a shrunken window still shows every text readably.
+    static int scaledText(double points);
+    // The pixel height of the desktop's small font (the smallest it calls readable).
+    static int smallTextPixels();
 };

@@ -74,3 +74,8 @@ void KVRankingViewController::btnMenuTouched(QObject*)
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }
+
+QAbstractButton* KVRankingViewController::escapeControl() const
+{
+    return ui->btnBack;
+}

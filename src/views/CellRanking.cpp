@@ -31,12 +31,14 @@ CellRanking::CellRanking(QWidget* parent)
     ui->recordeIndicator->setAttribute(Qt::WA_StyledBackground);
     // A window smaller than the idiom's screen draws the row smaller by one factor.
     const auto px = [](int points) { return Device::scaled(points); };
+    // Texts shrink with the window only down to the desktop's small font.
+    const auto textPx = [](int points) { return Device::scaledText(points); };
     ui->recordeIndicator->setFixedSize(px(metrics.recordMarker.width()), px(metrics.recordMarker.height()));
-    ui->labelPosicao->setFont(rankingFont(px(metrics.positionFont), true));
+    ui->labelPosicao->setFont(rankingFont(textPx(metrics.positionFont), true));
     ui->labelPosicao->setFixedWidth(px(metrics.positionWidth));
-    ui->labelName->setFont(rankingFont(px(metrics.nameFont), true));
-    ui->labelDate->setFont(rankingFont(px(metrics.dateFont), false));
-    ui->labelScore->setFont(rankingFont(px(metrics.scoreFont), true));
+    ui->labelName->setFont(rankingFont(textPx(metrics.nameFont), true));
+    ui->labelDate->setFont(rankingFont(textPx(metrics.dateFont), false));
+    ui->labelScore->setFont(rankingFont(textPx(metrics.scoreFont), true));
     ui->labelScore->setMinimumWidth(px(metrics.scoreMinWidth));
     // The screens style their own widgets by sheet; the cell's look is set on its
     // labels so no screen's sheet can change it.
