@@ -57,19 +57,26 @@ void GameCenterViewController::viewDidLoad()
     top->addWidget(m_done);
     layout->addLayout(top);
 
-    m_empty = new QLabel(this);
+    // What shows in place of the scores: a word, and the way to sign in, in the middle.
+    m_emptyBox = new QWidget(this);
+    auto* emptyLayout = new QVBoxLayout(m_emptyBox);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->addStretch(1);
+    m_empty = new QLabel(m_emptyBox);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     // On a phone's narrow screen the sentence takes two lines rather than being cut.
     m_empty->setWordWrap(true);
-    layout->addWidget(m_empty);
-    m_signIn = new QPushButton(localized("Sign In"), this);
+    emptyLayout->addWidget(m_empty);
+    m_signIn = new QPushButton(localized("Sign In"), m_emptyBox);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     connect(m_signIn, &QPushButton::clicked, this, [this] {
         auto* card = new GameCenterSignInView;
         card->presentOver(this);
     });
-    layout->addWidget(m_signIn, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(m_signIn, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    layout->addWidget(m_emptyBox, 1);
 
     m_table = new QTableWidget(0, 4, this);
     m_table->setHorizontalHeaderLabels(
@@ -110,7 +117,7 @@ void GameCenterViewController::reloadScores()
         m_empty->setText(localized("Sign in to Game Center to see the leaderboard."));
     else if (entries.isEmpty())
         m_empty->setText(localized("No scores yet."));
-    m_empty->setVisible(entries.isEmpty());
+    m_emptyBox->setVisible(entries.isEmpty());
     m_signIn->setVisible(signedOut && !GameCenterLocalPlayer::localPlayer().isAuthenticated());
     m_table->setVisible(!entries.isEmpty());
 }

@@ -53,6 +53,7 @@ private:
     int m_viewState = Leaderboards;
     QString m_leaderboardIdentifier;
     QLabel* m_title = nullptr;
+    QWidget* m_emptyBox = nullptr;
     QLabel* m_empty = nullptr;
     QTableWidget* m_table = nullptr;
     QPushButton* m_done = nullptr;
