@@ -131,5 +131,109 @@
         <source>Records cannot be kept now: their file cannot be written.</source>
         <translation>Records cannot be kept now: their file cannot be written.</translation>
     </message>
+    <message>
+        <source>Sign in to keep your scores on this computer&apos;s leaderboard.</source>
+        <translation>Sign in to keep your scores on this computer&apos;s leaderboard.</translation>
+    </message>
+    <message>
+        <source>Player name</source>
+        <translation>Player name</translation>
+    </message>
+    <message>
+        <source>Type your player name to sign in.</source>
+        <translation>Type your player name to sign in.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Sign In</translation>
+    </message>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Leaderboard</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Sign in to Game Center to see the leaderboard.</source>
+        <translation>Sign in to Game Center to see the leaderboard.</translation>
+    </message>
+    <message>
+        <source>No scores yet.</source>
+        <translation>No scores yet.</translation>
+    </message>
+    <message>
+        <source>Rate Mirrel</source>
+        <translation>Rate Mirrel</translation>
+    </message>
+    <message>
+        <source>If you enjoy playing Mirrel, would you mind taking a moment to rate it? It won&apos;t take more than a minute. Thanks for your support!</source>
+        <translation>If you enjoy playing Mirrel, would you mind taking a moment to rate it? It won&apos;t take more than a minute. Thanks for your support!</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Remind me later</translation>
+    </message>
+    <message>
+        <source>No, Thanks</source>
+        <translation>No, Thanks</translation>
+    </message>
+    <message>
+        <source>Mirrel — pick-up sticks</source>
+        <translation>Mirrel — pick-up sticks</translation>
+    </message>
+    <message>
+        <source>%1 sticks, %2 seconds. How many can you take?</source>
+        <translation>%1 sticks, %2 seconds. How many can you take?</translation>
+    </message>
+    <message>
+        <source>Steady hands win</source>
+        <translation>Steady hands win</translation>
+    </message>
+    <message>
+        <source>Take a stick only when nothing lies across it.</source>
+        <translation>Take a stick only when nothing lies across it.</translation>
+    </message>
+    <message>
+        <source>Beat your best</source>
+        <translation>Beat your best</translation>
+    </message>
+    <message>
+        <source>Every clear board brings %1 more seconds.</source>
+        <translation>Every clear board brings %1 more seconds.</translation>
+    </message>
+    <message>
+        <source>Black is worth %1</source>
+        <translation>Black is worth %1</translation>
+    </message>
+    <message>
+        <source>Red %1, blue %2, green %3, yellow %4.</source>
+        <translation>Red %1, blue %2, green %3, yellow %4.</translation>
+    </message>
+    <message>
+        <source>How many of %1 sticks?</source>
+        <translation>How many of %1 sticks?</translation>
+    </message>
+    <message>
+        <source>Take only free sticks.</source>
+        <translation>Take only free sticks.</translation>
+    </message>
+    <message>
+        <source>A clear board: +%1 s.</source>
+        <translation>A clear board: +%1 s.</translation>
+    </message>
+    <message>
+        <source>Red %1, blue %2.</source>
+        <translation>Red %1, blue %2.</translation>
+    </message>
 </context>
 </TS>

@@ -131,5 +131,109 @@
         <source>Records cannot be kept now: their file cannot be written.</source>
         <translation>Os recordes não podem ser guardados agora: o arquivo deles não pode ser gravado.</translation>
     </message>
+    <message>
+        <source>Sign in to keep your scores on this computer&apos;s leaderboard.</source>
+        <translation>Entre para guardar seus pontos no placar deste computador.</translation>
+    </message>
+    <message>
+        <source>Player name</source>
+        <translation>Nome do jogador</translation>
+    </message>
+    <message>
+        <source>Type your player name to sign in.</source>
+        <translation>Digite seu nome de jogador para entrar.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Entrar</translation>
+    </message>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Placar</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Jogador</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Sign in to Game Center to see the leaderboard.</source>
+        <translation>Entre no Game Center para ver o placar.</translation>
+    </message>
+    <message>
+        <source>No scores yet.</source>
+        <translation>Ainda não há pontos.</translation>
+    </message>
+    <message>
+        <source>Rate Mirrel</source>
+        <translation>Avaliar Mirrel</translation>
+    </message>
+    <message>
+        <source>If you enjoy playing Mirrel, would you mind taking a moment to rate it? It won&apos;t take more than a minute. Thanks for your support!</source>
+        <translation>Se você gosta de jogar Mirrel, poderia reservar um momento para avaliá-lo? Não leva mais que um minuto. Obrigado pelo apoio!</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Lembrar mais tarde</translation>
+    </message>
+    <message>
+        <source>No, Thanks</source>
+        <translation>Não, obrigado</translation>
+    </message>
+    <message>
+        <source>Mirrel — pick-up sticks</source>
+        <translation>Mirrel — pega-varetas</translation>
+    </message>
+    <message>
+        <source>%1 sticks, %2 seconds. How many can you take?</source>
+        <translation>%1 varetas, %2 segundos. Quantas você pega?</translation>
+    </message>
+    <message>
+        <source>Steady hands win</source>
+        <translation>Mãos firmes vencem</translation>
+    </message>
+    <message>
+        <source>Take a stick only when nothing lies across it.</source>
+        <translation>Pegue uma vareta só quando nada estiver sobre ela.</translation>
+    </message>
+    <message>
+        <source>Beat your best</source>
+        <translation>Supere seu recorde</translation>
+    </message>
+    <message>
+        <source>Every clear board brings %1 more seconds.</source>
+        <translation>Cada mesa limpa dá mais %1 segundos.</translation>
+    </message>
+    <message>
+        <source>Black is worth %1</source>
+        <translation>Preta vale %1</translation>
+    </message>
+    <message>
+        <source>Red %1, blue %2, green %3, yellow %4.</source>
+        <translation>Vermelha %1, azul %2, verde %3, amarela %4.</translation>
+    </message>
+    <message>
+        <source>How many of %1 sticks?</source>
+        <translation>Quantas de %1 varetas?</translation>
+    </message>
+    <message>
+        <source>Take only free sticks.</source>
+        <translation>Pegue só varetas livres.</translation>
+    </message>
+    <message>
+        <source>A clear board: +%1 s.</source>
+        <translation>Mesa limpa: +%1 s.</translation>
+    </message>
+    <message>
+        <source>Red %1, blue %2.</source>
+        <translation>Vermelha %1, azul %2.</translation>
+    </message>
 </context>
 </TS>

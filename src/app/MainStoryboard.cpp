@@ -9,6 +9,7 @@
 #include "screens/KVPauseViewController.h"
 #include "screens/KVRankingViewController.h"
 #include "views/CellRanking.h"
+#include "views/FocusRing.h"
 #include "views/Style.h"
 
 Storyboard& mainStoryboard()
@@ -25,6 +26,8 @@ Storyboard& mainStoryboard()
         // The services' own screens open from these screens and look like them.
         platform::setServiceLook(
             {Style::applyServiceStyle, Style::wood(), CellRanking::scoreText, CellRanking::dateText});
+        // Tab shows where the keyboard is, in the game's gold.
+        FocusRing::install();
         return s;
     }();
     return storyboard;

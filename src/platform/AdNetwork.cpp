@@ -107,7 +107,7 @@ void AdBannerView::paintEvent(QPaintEvent*)
 
 void AdBannerView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_shownAd < 0 || !rect().contains(event->position().toPoint()))
+    if (m_shownAd < 0 || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     if (m_delegate)
         m_delegate->adViewWillLeaveApplication(this);
@@ -137,6 +137,9 @@ public:
         });
     }
 
+    // Escape closes the advertisement as its close button does.
+    QAbstractButton* escapeControl() const override { return m_close; }
+
 protected:
     void resizeEvent(QResizeEvent*) override { m_close->move(width() - m_close->width() - 12, 12); }
     void paintEvent(QPaintEvent*) override
@@ -147,7 +150,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (m_ad && rect().contains(event->position().toPoint()))
+        if (m_ad && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_ad->touched();
     }
 

@@ -1,5 +1,8 @@
 #include "platform/Device.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
@@ -74,4 +77,20 @@ QRect Device::screenArea(QSize window)
 int Device::scaled(double points)
 {
     return qRound(points * scale());
+}
+
+int Device::scaledText(double points)
+{
+    return std::max(scaled(points), smallTextPixels());
+}
+
+int Device::smallTextPixels()
+{
+    // Some desktops call 6 points readable; below 10 pixels a date or a subtitle is
+    // a smudge on the wood, so that is the least the game goes down to.
+    constexpr int kLeastPixels = 10;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return kLeastPixels;
+    const QFontInfo small(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+    return std::max(kLeastPixels, small.pixelSize());
 }

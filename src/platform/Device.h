@@ -32,4 +32,9 @@ public:
     // Where the screens lie in a window of this size: the idiom's screen at the
     // largest factor that fits, centred; the window shows its own backdrop around.
     static QRect screenArea(QSize window);
+    // A text size, scaled the same way but never below the desktop's small font,
+    // so a shrunken window still shows every text readably.
+    static int scaledText(double points);
+    // The pixel height of the desktop's small font (the smallest it calls readable).
+    static int smallTextPixels();
 };

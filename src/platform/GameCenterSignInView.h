@@ -1,7 +1,9 @@
 #pragma once
-#include <QPointer>
-#include <QWidget>
+#include "platform/ServiceCard.h"
 
+#include <QPointer>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,28 +13,29 @@ namespace platform {
 // the screen's own buttons around it keep working, and it goes under any screen
 // presented later, like the screen it lies on. While it is open on its screen it
 // has the keyboard, so typing goes into its name field, never to the screen below.
-class GameCenterSignInView : public QWidget {
+class GameCenterSignInView : public ServiceCard {
     Q_OBJECT
 public:
     explicit GameCenterSignInView(QWidget* parent = nullptr);
 
-    // Shows the card centred over `presenter`.
+    // Shows the card centred over `presenter` (once no other card is open).
     void presentOver(QWidget* presenter);
     QWidget* presenter() const { return m_presenter; }
     bool isPresented() const { return m_presented; }
 
 protected:
+    // Dressed again, and fitted, at a new factor of the window.
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void cancel() override { finish(false); }
+    QAbstractButton* defaultButton() const override;
+    QWidget* firstFocus() const override;
 
 private:
     void finish(bool signIn);
-    void centre();
     void keepTheKeyboard(QWidget* now);
 
     QLineEdit* m_alias = nullptr;
+    QLabel* m_why = nullptr;
     QPushButton* m_signIn = nullptr;
     QPointer<QWidget> m_presenter;
     bool m_presented = false;

@@ -1,6 +1,9 @@
 #include "platform/GameCenterViewController.h"
 
+#include "platform/GameCenterLocalPlayer.h"
 #include "platform/GameCenterScore.h"
+#include "platform/GameCenterSignInView.h"
+#include "platform/Localized.h"
 #include "platform/ServiceLook.h"
 
 #include <QHBoxLayout>
@@ -36,14 +39,14 @@ void GameCenterViewController::viewDidLoad()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     auto* top = new QHBoxLayout;
-    m_title = new QLabel(QStringLiteral("Leaderboard"), this);
+    m_title = new QLabel(localized("Leaderboard"), this);
     m_title->setObjectName(QStringLiteral("serviceTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(26);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done = new QPushButton(localized("Done"), this);
     m_done->setObjectName(QStringLiteral("doneButton"));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_delegate)
@@ -54,16 +57,30 @@ void GameCenterViewController::viewDidLoad()
     top->addWidget(m_done);
     layout->addLayout(top);
 
-    m_empty = new QLabel(this);
+    // What shows in place of the scores: a word, and the way to sign in, in the middle.
+    m_emptyBox = new QWidget(this);
+    auto* emptyLayout = new QVBoxLayout(m_emptyBox);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->addStretch(1);
+    m_empty = new QLabel(m_emptyBox);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     // On a phone's narrow screen the sentence takes two lines rather than being cut.
     m_empty->setWordWrap(true);
-    layout->addWidget(m_empty);
+    emptyLayout->addWidget(m_empty);
+    m_signIn = new QPushButton(localized("Sign In"), m_emptyBox);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    connect(m_signIn, &QPushButton::clicked, this, [this] {
+        auto* card = new GameCenterSignInView;
+        card->presentOver(this);
+    });
+    emptyLayout->addWidget(m_signIn, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    layout->addWidget(m_emptyBox, 1);
 
     m_table = new QTableWidget(0, 4, this);
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("#"), QStringLiteral("Player"), QStringLiteral("Score"), QStringLiteral("Date")});
+        {QStringLiteral("#"), localized("Player"), localized("Score"), localized("Date")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -100,12 +117,19 @@ void GameCenterViewController::reloadScores()
             m_table->setItem(row, column, item);
         }
     }
-    if (m_leaderboardIdentifier.isEmpty())
-        m_empty->setText(QStringLiteral("Sign in to Game Center to see the leaderboard."));
+    const bool signedOut = m_leaderboardIdentifier.isEmpty();
+    if (signedOut)
+        m_empty->setText(localized("Sign in to Game Center to see the leaderboard."));
     else if (entries.isEmpty())
-        m_empty->setText(QStringLiteral("No scores yet."));
-    m_empty->setVisible(entries.isEmpty());
+        m_empty->setText(localized("No scores yet."));
+    m_emptyBox->setVisible(entries.isEmpty());
+    m_signIn->setVisible(signedOut && !GameCenterLocalPlayer::localPlayer().isAuthenticated());
     m_table->setVisible(!entries.isEmpty());
+}
+
+QAbstractButton* GameCenterViewController::escapeControl() const
+{
+    return m_done;
 }
 
 void GameCenterViewController::paintEvent(QPaintEvent*)

@@ -34,6 +34,14 @@ public:
     QString leaderboardIdentifier() const { return m_leaderboardIdentifier; }
 
     QTableWidget* table() const { return m_table; }
+    // Shown while the player is not signed in: it opens the sign-in card over the board.
+    QPushButton* signInButton() const { return m_signIn; }
+
+    // Fills the board again, as the player signed in or scores came in.
+    void reloadScores();
+
+    // Escape is Done.
+    QAbstractButton* escapeControl() const override;
 
 protected:
     void viewDidLoad() override;
@@ -42,15 +50,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void reloadScores();
-
     GameCenterControllerDelegate* m_delegate = nullptr;
     int m_viewState = Leaderboards;
     QString m_leaderboardIdentifier;
     QLabel* m_title = nullptr;
+    QWidget* m_emptyBox = nullptr;
     QLabel* m_empty = nullptr;
     QTableWidget* m_table = nullptr;
     QPushButton* m_done = nullptr;
+    QPushButton* m_signIn = nullptr;
 };
 
 } // namespace platform

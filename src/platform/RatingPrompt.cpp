@@ -7,17 +7,21 @@
 #include "platform/Localized.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
+#include "platform/ServiceCard.h"
+#include "platform/ServiceLook.h"
 #include "platform/Window.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace platform {
 namespace {
@@ -54,6 +58,58 @@ void openProductPage()
     if (!opened)
         log(lcRating(), QStringLiteral("Rating: the product's page cannot be opened"));
 }
+
+// The request: a title, a word to the player and the three choices; Escape declines,
+// as the last choice does.
+class RatingCard : public ServiceCard {
+public:
+    explicit RatingCard(QWidget* parent)
+        : ServiceCard(parent)
+    {
+        setObjectName(QStringLiteral("ratingPrompt"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(20, 18, 20, 18);
+        auto* title = new QLabel(localized("Rate Mirrel"), this);
+        title->setObjectName(QStringLiteral("serviceTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        titleFont.setPixelSize(20);
+        title->setFont(titleFont);
+        auto* text = new QLabel(localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
+                                          "It won't take more than a minute. Thanks for your support!"),
+            this);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+        layout->addWidget(text);
+        for (QLabel* label : {title, text})
+            label->setTextFormat(Qt::PlainText);
+        // One choice a line: the longest of them fits the narrowest window.
+        m_rate = addChoice(localized("Rate Mirrel"), QStringLiteral("rateButton"));
+        addChoice(localized("Remind me later"), QStringLiteral("laterButton"));
+        m_no = addChoice(localized("No, Thanks"), QStringLiteral("noButton"));
+        dressServiceView(this);
+    }
+
+    QPushButton* addChoice(const QString& text, const QString& name)
+    {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        layout()->addWidget(button);
+        connect(button, &QPushButton::clicked, this, &QWidget::close);
+        return button;
+    }
+
+protected:
+    void cancel() override { m_no->click(); }
+    QAbstractButton* defaultButton() const override { return m_rate; }
+
+private:
+    QPushButton* m_rate = nullptr;
+    QPushButton* m_no = nullptr;
+};
 
 } // namespace
 
@@ -149,24 +205,29 @@ bool RatingPrompt::ratingConditionsHaveBeenMet() const
     return true;
 }
 
+ServiceCard* RatingPrompt::dialog() const
+{
+    return m_dialog;
+}
+
 void RatingPrompt::showRatingAlert()
 {
     if (m_dialog)
         return;
     Application* app = Application::sharedApplication();
-    auto* box = new QMessageBox(QMessageBox::NoIcon, localized("Rate Mirrel"),
-        localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
-                  "It won't take more than a minute. Thanks for your support!"),
-        QMessageBox::NoButton, app ? app->window() : nullptr);
-    QPushButton* rate = box->addButton(localized("Rate Mirrel"), QMessageBox::AcceptRole);
-    QPushButton* later = box->addButton(localized("Remind me later"), QMessageBox::ActionRole);
-    QPushButton* no = box->addButton(localized("No, Thanks"), QMessageBox::RejectRole);
-    connect(rate, &QPushButton::clicked, this, &RatingPrompt::rateNowChosen);
-    connect(later, &QPushButton::clicked, this, &RatingPrompt::remindLaterChosen);
-    connect(no, &QPushButton::clicked, this, &RatingPrompt::declineChosen);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-    m_dialog = box;
+    auto* card = new RatingCard(nullptr);
+    // Laid on the window once made and dressed, as the sign-in card is on its screen.
+    if (app && app->window())
+        card->setParent(app->window());
+    connect(card->findChild<QPushButton*>(QStringLiteral("rateButton")), &QPushButton::clicked, this,
+        &RatingPrompt::rateNowChosen);
+    connect(card->findChild<QPushButton*>(QStringLiteral("laterButton")), &QPushButton::clicked, this,
+        &RatingPrompt::remindLaterChosen);
+    connect(card->findChild<QPushButton*>(QStringLiteral("noButton")), &QPushButton::clicked, this,
+        &RatingPrompt::declineChosen);
+    // Never over another card (the Game Center sign-in): it waits for that one to close.
+    card->presentCard();
+    m_dialog = card;
 }
 
 void RatingPrompt::rateNowChosen()

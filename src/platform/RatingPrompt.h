@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QString>
 
-#include <QMessageBox>
-
 namespace platform {
+
+class ServiceCard;
 
 // The rating prompt's local stand-in. Uses and dates are counted in rating.ini in
 // the data folder, per version of the game. When its conditions are met at a
@@ -34,7 +34,8 @@ public:
 
     bool ratingConditionsHaveBeenMet() const;
     int useCount() const;
-    QMessageBox* dialog() const { return m_dialog; }
+    // The open request: a card over the game's window with its three choices.
+    ServiceCard* dialog() const;
 
     // The choices of the request, for the dialog and tests.
     void rateNowChosen();
@@ -51,7 +52,7 @@ private:
     int m_eventsUntilPrompt = 20;
     double m_daysBeforeReminding = 1.0;
     bool m_debug = false;
-    QPointer<QMessageBox> m_dialog;
+    QPointer<ServiceCard> m_dialog;
 };
 
 } // namespace platform

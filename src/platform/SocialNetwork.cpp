@@ -63,7 +63,7 @@ void SocialLikeControl::mousePressEvent(QMouseEvent* event)
 
 void SocialLikeControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool touched = m_pressed && rect().contains(event->position().toPoint());
+    const bool touched = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     update();
     if (touched && !m_objectID.isEmpty())

@@ -2,9 +2,10 @@
 
 #include "platform/Config.h"
 #include "platform/Localized.h"
+#include "platform/ServiceLook.h"
 #include "platform/WebAddress.h"
 
-#include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,13 +16,14 @@
 const QString StoreProductSheet::ItemIdentifierParameter = QStringLiteral("itemIdentifier");
 
 StoreProductSheet::StoreProductSheet(QWidget* parent)
-    : QDialog(parent)
+    : platform::ServiceCard(parent)
 {
+    setObjectName(QStringLiteral("storeSheet"));
     setWindowTitle(platform::localized("Store"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumWidth(280);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
     m_title = new QLabel(platform::localized("Loading..."), this);
+    m_title->setObjectName(QStringLiteral("serviceTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
@@ -36,14 +38,12 @@ StoreProductSheet::StoreProductSheet(QWidget* parent)
     m_done = new QPushButton(platform::localized("Done"), this);
     layout->addWidget(m_title);
     layout->addWidget(m_text);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_open);
-    buttons->addStretch(1);
-    buttons->addWidget(m_done);
-    layout->addLayout(buttons);
-    // The sheet opens small while it loads and takes the size of what the store
-    // sends once it arrives, so no line of the item is ever cut.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // One button a line: each keeps its whole title on the narrowest window.
+    layout->addWidget(m_open);
+    layout->addWidget(m_done);
+    m_open->setObjectName(QStringLiteral("openButton"));
+    m_done->setObjectName(QStringLiteral("doneButton"));
+    platform::dressServiceView(this);
 
     connect(m_open, &QPushButton::clicked, this, [this] { platform::openURL(m_page); });
     connect(m_done, &QPushButton::clicked, this, [this] { finish(); });
@@ -80,7 +80,8 @@ void StoreProductSheet::loadProductWithParameters_completionBlock(
         } else {
             self->m_title->setText(platform::localized("The store cannot be reached right now."));
         }
-        self->layout()->activate(); // grown to the item's text before anyone looks
+        // The sheet takes the size of what the store sent, so no line of it is cut.
+        self->fitContent();
         if (completion)
             completion(error.isEmpty(), error);
     });
@@ -88,8 +89,7 @@ void StoreProductSheet::loadProductWithParameters_completionBlock(
 
 void StoreProductSheet::present(std::function<void()> completion)
 {
-    open();
-    raise();
+    presentCard();
     if (completion)
         completion();
 }
@@ -104,6 +104,22 @@ void StoreProductSheet::dismiss()
 void StoreProductSheet::reject()
 {
     // Escape or the window's close button: the same as Done.
+    finish();
+}
+
+QAbstractButton* StoreProductSheet::defaultButton() const
+{
+    return m_done;
+}
+
+void StoreProductSheet::closeEvent(QCloseEvent* event)
+{
+    if (m_dismissed) {
+        event->accept();
+        return;
+    }
+    // The delegate closes the sheet, or leaves it up.
+    event->ignore();
     finish();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "platform/ServiceCard.h"
+
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -15,10 +16,10 @@ public:
     virtual void productViewControllerDidFinish(StoreProductSheet* sheet) = 0;
 };
 
-// The store's page for one item, shown over a screen without blocking it. The item
+// The store's page for one item, a card over a screen that does not block it. The item
 // is looked up in the bundle's store catalogue (resources/config/store.json); its page
 // opens in the desktop's browser on request.
-class StoreProductSheet : public QDialog {
+class StoreProductSheet : public platform::ServiceCard {
     Q_OBJECT
 public:
     // Key of the item's identifier in the load parameters: a string of decimal digits.
@@ -34,7 +35,7 @@ public:
     void loadProductWithParameters_completionBlock(
         const QVariantMap& parameters, std::function<void(bool loaded, const QString& error)> completion);
 
-    // Shows the sheet over its parent; completion runs once it is up.
+    // Shows the sheet over its parent; completion runs once it is asked up.
     void present(std::function<void()> completion = {});
     // Closes the sheet for good, without asking the delegate.
     void dismiss();
@@ -47,7 +48,13 @@ public:
     QPushButton* doneButton() const { return m_done; }
 
 public slots:
-    void reject() override;
+    // Escape, Done or closing the sheet: the player is finished with it.
+    void reject();
+
+protected:
+    void cancel() override { reject(); }
+    QAbstractButton* defaultButton() const override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void finish();

@@ -3,9 +3,11 @@
 #include "platform/AnimationLengths.h"
 #include "platform/Window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 
 namespace {
@@ -47,6 +49,22 @@ void releaseTouches()
 }
 } // namespace
 
+bool moveFocusWithin(QWidget* root, bool next)
+{
+    QList<QWidget*> chain;
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root) && w->isEnabled())
+            chain.append(w);
+    }
+    if (chain.isEmpty())
+        return false;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget() ? QApplication::focusWidget() : root->focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
@@ -62,6 +80,44 @@ void ViewController::loadViewIfNeeded()
         return;
     m_loaded = true;
     viewDidLoad();
+}
+
+void ViewController::takeKeyboard()
+{
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)))
+        return;
+    QAbstractButton* control = defaultControl();
+    if (control && control->isVisibleTo(this) && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ViewController::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QAbstractButton* control = nullptr;
+    if (plain && event->key() == Qt::Key_Escape) {
+        control = escapeControl();
+    } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto* focused = qobject_cast<QAbstractButton*>(window()->focusWidget());
+        control = focused && isAncestorOf(focused) ? focused : defaultControl();
+    }
+    if (!control || !control->isVisibleTo(this) || !control->isEnabled()) {
+        // Not a key of this screen: the window may have a use for it.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key works its control once, as one touch does.
+    if (!event->isAutoRepeat())
+        control->click();
+}
+
+bool ViewController::focusNextPrevChild(bool next)
+{
+    return moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void ViewController::runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done)
@@ -127,8 +183,10 @@ void ViewController::presentViewController(ViewController* screen, bool animated
             self->m_transitioning = false;
             self->viewDidDisappear(animated);
         }
-        if (shown)
+        if (shown) {
+            shown->takeKeyboard();
             shown->viewDidAppear(animated);
+        }
         if (completion)
             completion();
     });
@@ -159,6 +217,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         if (lower) {
             lower->m_transitioning = false;
             lower->m_presented = nullptr;
+            lower->takeKeyboard();
             lower->viewDidAppear(animated);
         }
         if (completion)

@@ -4,7 +4,13 @@
 #include <functional>
 
 class Storyboard;
+class QAbstractButton;
 class QPropertyAnimation;
+
+// Tab and Shift+Tab move among the controls inside `root` alone, round and round:
+// the keyboard never wanders to a screen or a card beneath. False when `root` has
+// no control that takes the keyboard.
+bool moveFocusWithin(QWidget* root, bool next);
 
 // A screen of the game: a widget that fills the window, with the phone's view
 // lifecycle (loaded once, about to appear, appeared) and modal presentation. A
@@ -54,9 +60,25 @@ public:
 
     // The lifecycle, callable by the window that shows the first screen.
     void beginAppearance(bool animated) { viewWillAppear(animated); }
-    void endAppearance(bool animated) { viewDidAppear(animated); }
+    void endAppearance(bool animated)
+    {
+        takeKeyboard();
+        viewDidAppear(animated);
+    }
+
+    // The keys of a desktop: what Return or Enter works when no button has the
+    // keyboard, and what Escape stands for (a close, Cancel or Back control). The key
+    // clicks that very control, so it does exactly what a touch on it does.
+    virtual QAbstractButton* defaultControl() const { return nullptr; }
+    virtual QAbstractButton* escapeControl() const { return nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The screen on top has the keyboard: its default control, or the screen itself.
+    void takeKeyboard();
     void runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done);
 
     Storyboard* m_storyboard = nullptr;

@@ -153,3 +153,8 @@ void KVAboutViewController::rateNow()
     // Notes this version as rated and goes straight to the game's page, no question asked.
     platform::RatingPrompt::sharedInstance().rateApp();
 }
+
+QAbstractButton* KVAboutViewController::escapeControl() const
+{
+    return ui->btnBack;
+}

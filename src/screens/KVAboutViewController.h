@@ -5,6 +5,7 @@
 #include <memory>
 
 class KVBannerView;
+class QAbstractButton;
 class QPushButton;
 namespace Ui {
 class KVAboutViewController;
@@ -38,6 +39,9 @@ public slots:
     void btnMoreAppsTouched(QObject* sender = nullptr);
     void btnAboutKelvorTouched(QObject* sender = nullptr);
     void btnAboutOstravelaTouched(QObject* sender = nullptr);
+
+    // Escape goes back to the menu.
+    QAbstractButton* escapeControl() const override;
 
 protected:
     void viewDidLoad() override;

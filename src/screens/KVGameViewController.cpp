@@ -417,3 +417,13 @@ void KVGameViewController::presentViewControllerWithIdentifier(const QString& id
     }
     KVAdditions::presentViewControllerWithIdentifier(this, identifier);
 }
+
+QAbstractButton* KVGameViewController::defaultControl() const
+{
+    return ui->frameStart->isVisibleTo(this) ? ui->btnStart : nullptr;
+}
+QAbstractButton* KVGameViewController::escapeControl() const
+{
+    // Pausing is for a match under way: not before its start, nor once it is over.
+    return ui->pegaVaretasGame->canPlay() ? ui->btnPause : nullptr;
+}

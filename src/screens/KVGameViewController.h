@@ -10,6 +10,7 @@
 #include <memory>
 
 class KVBannerView;
+class QAbstractButton;
 class KVFrameView;
 class KVPegaVaretasView;
 class QLabel;
@@ -87,6 +88,10 @@ public:
     // itself still starts and stops as in play.
     static bool timerMovesClock();
     static void setTimerMovesClock(bool moves);
+
+    // Return starts the match from the start panel; Escape pauses it.
+    QAbstractButton* defaultControl() const override;
+    QAbstractButton* escapeControl() const override;
 
 protected:
     void viewDidLoad() override;

@@ -94,3 +94,8 @@ void KVMainViewController::btnAboutTouched(QObject*)
     KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryMainMenu, AnalyticsWords::ActionAbout);
     KVAdditions::presentViewControllerWithIdentifier(this, QStringLiteral("KVAboutViewController"));
 }
+
+QAbstractButton* KVMainViewController::defaultControl() const
+{
+    return ui->btnPlay;
+}

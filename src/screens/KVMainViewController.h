@@ -4,6 +4,7 @@
 #include <memory>
 
 class KVBannerView;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 namespace Ui {
@@ -31,6 +32,9 @@ public slots:
     void btnPlayTouched(QObject* sender = nullptr);
     void btnRankingTouched(QObject* sender = nullptr);
     void btnAboutTouched(QObject* sender = nullptr);
+
+    // Return plays.
+    QAbstractButton* defaultControl() const override;
 
 protected:
     void viewDidLoad() override;

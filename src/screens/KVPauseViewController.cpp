@@ -83,6 +83,10 @@ void KVPauseViewController::didReceiveMemoryWarning()
 
 void KVPauseViewController::mousePressEvent(QMouseEvent* event)
 {
+    // Only the primary button is a touch; the others do nothing here.
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
     // Captions and the boxes that arrange them take no touches of their own, so a
     // touch on them lands on the table; a control (a button, the banner) keeps it.
     QWidget* view = this;
@@ -93,7 +97,6 @@ void KVPauseViewController::mousePressEvent(QMouseEvent* event)
         }
     }
     touchesBegan_withEvent({view});
-    event->accept();
 }
 
 void KVPauseViewController::touchesBegan_withEvent(const QList<QWidget*>& touchedViews)
@@ -135,4 +138,13 @@ void KVPauseViewController::btnMenuTouched(QObject*)
 void KVPauseViewController::fecharTelaPause()
 {
     dismissViewControllerAnimated(true);
+}
+
+QAbstractButton* KVPauseViewController::defaultControl() const
+{
+    return ui->btnResume;
+}
+QAbstractButton* KVPauseViewController::escapeControl() const
+{
+    return ui->btnResume;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class KVBannerView;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 namespace Ui {
@@ -41,6 +42,10 @@ public slots:
     void btnPauseTouched(QObject* sender = nullptr);
     void btnRefreshTouched(QObject* sender = nullptr);
     void btnMenuTouched(QObject* sender = nullptr);
+
+    // Return and Escape both resume, as the resume button does.
+    QAbstractButton* defaultControl() const override;
+    QAbstractButton* escapeControl() const override;
 
 protected:
     void viewDidLoad() override;

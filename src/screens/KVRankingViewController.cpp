@@ -77,3 +77,8 @@ void KVRankingViewController::btnMenuTouched(QObject*)
     KVSoundManager::shared().playMenu();
     dismissViewControllerAnimated(true);
 }
+
+QAbstractButton* KVRankingViewController::escapeControl() const
+{
+    return ui->btnBack;
+}

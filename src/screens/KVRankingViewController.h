@@ -4,6 +4,7 @@
 #include <memory>
 
 class KVBannerView;
+class QAbstractButton;
 class QPushButton;
 namespace Ui {
 class KVRankingViewController;
@@ -26,6 +27,9 @@ public:
 public slots:
     void btnGameCenterTouched(QObject* sender = nullptr);
     void btnMenuTouched(QObject* sender = nullptr);
+
+    // Escape goes back to the menu.
+    QAbstractButton* escapeControl() const override;
 
 protected:
     void viewDidLoad() override;

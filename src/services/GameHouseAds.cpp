@@ -1,10 +1,13 @@
 #include "services/GameHouseAds.h"
 
 #include "platform/AdNetwork.h"
+#include "platform/Device.h"
+#include "platform/Localized.h"
 #include "rules/game/MatchRules.h"
 #include "rules/game/PegaVaretasBoard.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,28 +15,57 @@
 #include <algorithm>
 
 // The numbers come from the match rules, so an advertisement never promises
-// another game than the one it leads to.
-const std::vector<HouseAdText>& houseAdTexts()
+// another game than the one it leads to. The texts are the player's language.
+std::vector<HouseAdText> houseAdTexts()
 {
-    static const std::vector<HouseAdText> texts = [] {
-        const auto& points = MatchRules::kPointsByColour;
-        return std::vector<HouseAdText>{
-            {QStringLiteral("Mirrel \u2014 pick-up sticks"),
-                QStringLiteral("%1 sticks, %2 seconds. How many can you take?")
-                    .arg(PegaVaretasBoard::kSticks)
-                    .arg(MatchRules::kStartSeconds)},
-            {QStringLiteral("Steady hands win"), QStringLiteral("Take a stick only when nothing lies across it.")},
-            {QStringLiteral("Beat your best"),
-                QStringLiteral("Every clear board brings %1 more seconds.").arg(MatchRules::kClearedBoardSeconds)},
-            {QStringLiteral("Black is worth %1").arg(points[0]),
-                QStringLiteral("Red %1, blue %2, green %3, yellow %4.")
-                    .arg(points[1])
-                    .arg(points[2])
-                    .arg(points[3])
-                    .arg(points[4])},
-        };
-    }();
-    return texts;
+    using platform::localized;
+    const auto& points = MatchRules::kPointsByColour;
+    return {
+        {localized("Mirrel \u2014 pick-up sticks"),
+            localized("%1 sticks, %2 seconds. How many can you take?")
+                .arg(PegaVaretasBoard::kSticks)
+                .arg(MatchRules::kStartSeconds),
+            localized("How many of %1 sticks?").arg(PegaVaretasBoard::kSticks)},
+        {localized("Steady hands win"), localized("Take a stick only when nothing lies across it."),
+            localized("Take only free sticks.")},
+        {localized("Beat your best"),
+            localized("Every clear board brings %1 more seconds.").arg(MatchRules::kClearedBoardSeconds),
+            localized("A clear board: +%1 s.").arg(MatchRules::kClearedBoardSeconds)},
+        {localized("Black is worth %1").arg(points[0]),
+            localized("Red %1, blue %2, green %3, yellow %4.")
+                .arg(points[1])
+                .arg(points[2])
+                .arg(points[3])
+                .arg(points[4]),
+            localized("Red %1, blue %2.").arg(points[1]).arg(points[2])},
+    };
+}
+
+namespace {
+
+// Where a banner's text goes: right of its picture of sticks.
+QRectF bannerTextArea(const QRectF& r)
+{
+    const double h = r.height();
+    const double left = r.left() + 6 + h * 1.6 + 8;
+    return QRectF(left, r.top(), r.right() - left - 6, h);
+}
+
+} // namespace
+
+BannerLine bannerTagline(const QRectF& banner, int ad)
+{
+    const std::vector<HouseAdText> texts = houseAdTexts();
+    const HouseAdText& text = texts[static_cast<size_t>(ad) % texts.size()];
+    const QRectF area = bannerTextArea(banner);
+    const double h = banner.height();
+    QFont font(QStringLiteral("Helvetica"));
+    // However small the banner is drawn, its line stays as large as the desktop's small font.
+    font.setPixelSize(std::max(static_cast<int>(h * 0.22), Device::smallTextPixels()));
+    const QFontMetricsF metrics(font);
+    const bool fits = metrics.horizontalAdvance(text.tagline) <= area.width();
+    return {fits ? text.tagline : text.shortTagline, font,
+        QRectF(area.left(), area.top() + h * 0.54, area.width(), h * 0.46)};
 }
 
 namespace {
@@ -88,22 +120,21 @@ void drawBanner(QPainter& p, const QRectF& r, int ad)
         drawStick(p, art.center() + QPointF((i - 2) * h * 0.12, 0), art.width() * 0.95, h * 0.09, -40 + i * 22 + ad * 7,
             kStickColours[(i + ad) % 5]);
 
-    const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
-    const double left = art.right() + 8;
-    const double width = r.right() - left - 6;
+    const std::vector<HouseAdText> texts = houseAdTexts();
+    const HouseAdText& text = texts[static_cast<size_t>(ad) % texts.size()];
+    const QRectF area = bannerTextArea(r);
+    const double left = area.left();
+    const double width = area.width();
     QFont headline(QStringLiteral("Helvetica"), 10, QFont::Bold);
-    headline.setPixelSize(static_cast<int>(h * 0.32));
+    headline.setPixelSize(std::max(static_cast<int>(h * 0.32), Device::smallTextPixels()));
     p.setFont(headline);
     p.setPen(QColor(255, 244, 214));
     p.drawText(
         QRectF(left, r.top(), width, h * 0.54), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text.headline);
-    QFont tagline = headline;
-    tagline.setBold(false);
-    tagline.setPixelSize(static_cast<int>(h * 0.22));
-    p.setFont(tagline);
+    const BannerLine line = bannerTagline(r, ad);
+    p.setFont(line.font);
     p.setPen(QColor(250, 230, 190));
-    p.drawText(QRectF(left, r.top() + h * 0.56, width, h * 0.40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-        p.fontMetrics().elidedText(text.tagline, Qt::ElideRight, static_cast<int>(width)));
+    p.drawText(line.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line.text);
 }
 
 // An interstitial: a full window of wood with a pile of sticks and the game's name.
@@ -119,7 +150,8 @@ void drawInterstitial(QPainter& p, const QRectF& r, int ad)
         drawStick(p, pile + QPointF(((i * 37) % 11 - 5) * unit * 0.02, ((i * 53) % 7 - 3) * unit * 0.02), unit * 0.55,
             unit * 0.03, i * 29.0 + ad * 11, kStickColours[i % 5]);
 
-    const HouseAdText& text = houseAdTexts()[static_cast<size_t>(ad) % houseAdTexts().size()];
+    const std::vector<HouseAdText> texts = houseAdTexts();
+    const HouseAdText& text = texts[static_cast<size_t>(ad) % texts.size()];
     QFont title(QStringLiteral("Helvetica"), 10, QFont::Bold);
     title.setPixelSize(static_cast<int>(unit * 0.085));
     p.setFont(title);

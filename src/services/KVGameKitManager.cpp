@@ -32,6 +32,11 @@ void KVGameKitManager::authenticateLocalPlayer(ViewController* presenter)
             } else if (platform::GameCenterLocalPlayer::localPlayer().isAuthenticated()) {
                 m_gameCenterEnabled = true;
                 m_leaderboardIdentifier = QString::fromLatin1(kLeaderboardIdentifier);
+                // Signed in from the open leaderboard: it shows the scores at once.
+                if (m_leaderboard && m_leaderboard->leaderboardIdentifier().isEmpty()) {
+                    m_leaderboard->setLeaderboardIdentifier(m_leaderboardIdentifier);
+                    m_leaderboard->reloadScores();
+                }
             } else {
                 m_gameCenterEnabled = false;
             }
@@ -56,6 +61,7 @@ void KVGameKitManager::showLeaderboard(ViewController* presenter)
     leaderboard->setGameCenterDelegate(this);
     leaderboard->setViewState(platform::GameCenterViewController::Leaderboards);
     leaderboard->setLeaderboardIdentifier(m_leaderboardIdentifier);
+    m_leaderboard = leaderboard;
     if (presenter)
         presenter->presentViewController(leaderboard, true);
     if (!leaderboard->presentingViewController())

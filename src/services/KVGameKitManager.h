@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/GameCenter.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -44,4 +45,6 @@ private:
     bool m_gameCenterEnabled = false;
     QString m_leaderboardIdentifier;
     std::optional<platform::GameCenterError> m_lastError;
+    // The leaderboard on show, if any, so a sign-in from it fills it.
+    QPointer<platform::GameCenterViewController> m_leaderboard;
 };

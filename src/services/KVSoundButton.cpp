@@ -13,9 +13,10 @@
 KVSoundButton::KVSoundButton(QWidget* parent)
     : QPushButton(parent)
 {
-    // Only the image shows: no frame, no text, no focus ring.
+    // Only the image shows: no frame, no text. A touch leaves the keyboard where it
+    // was; Tab reaches it like the other controls.
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
     connect(this, &QPushButton::clicked, this, [this] { btnSoundTouched(this); });

@@ -28,12 +28,14 @@ void CellRanking::sizeForWindow()
     const IdiomMetrics& metrics = IdiomMetrics::current();
     // The window draws the row at its one factor, larger or smaller.
     const auto px = [](int points) { return Device::scaled(points); };
+    // Texts shrink with the window only down to the desktop's small font.
+    const auto textPx = [](int points) { return Device::scaledText(points); };
     ui->recordeIndicator->setFixedSize(px(metrics.recordMarker.width()), px(metrics.recordMarker.height()));
-    ui->labelPosicao->setFont(rankingFont(px(metrics.positionFont), true));
+    ui->labelPosicao->setFont(rankingFont(textPx(metrics.positionFont), true));
     ui->labelPosicao->setFixedWidth(px(metrics.positionWidth));
-    ui->labelName->setFont(rankingFont(px(metrics.nameFont), true));
-    ui->labelDate->setFont(rankingFont(px(metrics.dateFont), false));
-    ui->labelScore->setFont(rankingFont(px(metrics.scoreFont), true));
+    ui->labelName->setFont(rankingFont(textPx(metrics.nameFont), true));
+    ui->labelDate->setFont(rankingFont(textPx(metrics.dateFont), false));
+    ui->labelScore->setFont(rankingFont(textPx(metrics.scoreFont), true));
     ui->labelScore->setMinimumWidth(px(metrics.scoreMinWidth));
 }
 

@@ -218,7 +218,17 @@ void applyScreenStyle(QWidget* screen)
                          "  padding: 2px 10px; font-family: Helvetica; font-weight: bold; font-size: %3px; }"
                          "QLabel[title=\"true\"] {"
                          "  color: rgb(255, 214, 90); background-color: rgba(44, 22, 6, 170); border-radius: 12px;"
-                         "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }")
+                         "  padding: 4px 14px; font-family: Helvetica; font-weight: bold; font-size: %4px; }"
+                         // The ranking tables scroll on a thin gold bar in a dark groove, no arrows.
+                         "QScrollBar:vertical { background: rgba(44, 22, 6, 120); width: 8px; margin: 2px 0px;"
+                         "  border: none; border-radius: 4px; }"
+                         "QScrollBar::handle:vertical { background: rgb(255, 214, 90); min-height: 32px;"
+                         "  border-radius: 4px; }"
+                         "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
+                         "  background: rgb(255, 236, 160); }"
+                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none;"
+                         "  background: none; }"
+                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
               .arg(metrics.buttonFont)
               .arg(metrics.buttonHeight)
               .arg(metrics.captionFont)

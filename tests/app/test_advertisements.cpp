@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -172,6 +173,32 @@ TEST(HouseAds, TextsStateTheRulesOfTheGame)
         EXPECT_EQ(texts[i].headline, QString::fromUtf8(expected[i].headline)) << i;
         EXPECT_EQ(texts[i].tagline, QString::fromUtf8(expected[i].tagline)) << i;
     }
+}
+
+// A banner's second line is never cut, nor smaller than the desktop's small font,
+// on a phone or a tablet, in a full-size window or one shrunk to 640x480.
+TEST(HouseAds, BannerLinesAreWholeAndReadable)
+{
+    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+        for (const QSize window : {QSize(), QSize(640, 480)}) {
+            Device::setIdiom(idiom);
+            Device::setWindowSize(window);
+            const QSize size = Device::bannerSize();
+            const QRectF banner(0, 0, Device::scaled(size.width()), Device::scaled(size.height()));
+            for (int ad = 0; ad < static_cast<int>(houseAdTexts().size()); ++ad) {
+                SCOPED_TRACE(testing::Message()
+                    << "phone " << (idiom == Idiom::Phone) << ", window " << window.width() << ", ad " << ad);
+                const BannerLine line = bannerTagline(banner, ad);
+                const HouseAdText text = houseAdTexts()[static_cast<size_t>(ad)];
+                EXPECT_TRUE(line.text == text.tagline || line.text == text.shortTagline);
+                EXPECT_GE(line.font.pixelSize(), Device::smallTextPixels());
+                EXPECT_LE(QFontMetricsF(line.font).horizontalAdvance(line.text), line.box.width());
+                EXPECT_TRUE(banner.contains(line.box));
+            }
+        }
+    }
+    Device::setWindowSize({});
+    Device::setIdiom(Idiom::Tablet);
 }
 
 // The network paints what the game handed it: a received banner is not blank.

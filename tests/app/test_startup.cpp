@@ -6,6 +6,7 @@
 #include "platform/PushChannel.h"
 #include "platform/RatingPrompt.h"
 #include "platform/ServiceCalls.h"
+#include "platform/ServiceCard.h"
 #include "platform/SocialClient.h"
 #include "support/ScopedDataFolder.h"
 
@@ -376,6 +377,7 @@ TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
     Window window;
     Application app;
     app.setWindow(&window);
+    window.show(); // the request comes up over the game's window
     QList<QUrl> opened;
     Application::setUrlOpener([&](const QUrl& url) {
         opened.append(url);
@@ -397,7 +399,7 @@ TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
     QCoreApplication::processEvents();
     ASSERT_NE(rating.dialog(), nullptr);
     EXPECT_TRUE(rating.dialog()->isVisible());
-    EXPECT_EQ(rating.dialog()->buttons().size(), 3);
+    EXPECT_EQ(rating.dialog()->findChildren<QPushButton*>().size(), 3);
 
     // Remind later holds the request back for three days.
     rating.remindLaterChosen();

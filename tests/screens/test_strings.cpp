@@ -1,6 +1,10 @@
+#include "platform/GameCenter.h"
 #include "platform/Localized.h"
+#include "services/GameHouseAds.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -26,6 +30,39 @@ TEST(StringsTable, PortugueseTableTranslatesTheScreensAndFallsBackToEnglish)
     for (const char* text : {"Play", "GAME OVER", "Congratulations", "Back to Menu", "About Ostravela"})
         EXPECT_EQ(platform::localized(text), QString::fromUtf8(text));
     QCoreApplication::removeTranslator(&english);
+}
+
+// The game's own advertisements and the Game Center card and leaderboard speak the
+// player's language like every other screen.
+TEST(StringsTable, AdvertisementsAndGameCenterAreTranslatedToo)
+{
+    QTranslator portuguese;
+    ASSERT_TRUE(portuguese.load(QStringLiteral(":/strings/mirrel_pt.qm")));
+    QCoreApplication::installTranslator(&portuguese);
+    const std::vector<HouseAdText> ads = houseAdTexts();
+    EXPECT_EQ(ads.front().tagline.toStdString(), "71 varetas, 120 segundos. Quantas você pega?");
+    EXPECT_EQ(ads.back().headline.toStdString(), "Preta vale 100");
+    for (const HouseAdText& ad : ads) {
+        for (const QString& english : {ad.headline, ad.tagline, ad.shortTagline})
+            EXPECT_FALSE(english.isEmpty());
+    }
+
+    platform::GameCenterSignInView card;
+    QStringList cardTexts;
+    for (auto* button : card.findChildren<QPushButton*>())
+        cardTexts << button->text();
+    cardTexts.sort();
+    EXPECT_EQ(cardTexts.join(", ").toStdString(), "Cancelar, Entrar");
+    platform::GameCenterViewController board;
+    board.loadViewIfNeeded();
+    board.setLeaderboardIdentifier({});
+    board.beginAppearance(false);
+    QStringList boardTexts;
+    for (auto* label : board.findChildren<QLabel*>())
+        boardTexts << label->text();
+    boardTexts.sort();
+    EXPECT_EQ(boardTexts.join(", ").toStdString(), "Entre no Game Center para ver o placar., Placar");
+    QCoreApplication::removeTranslator(&portuguese);
 }
 
 } // namespace

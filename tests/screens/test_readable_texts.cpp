@@ -1,0 +1,27 @@
+#include "platform/Device.h"
+#include "views/CellRanking.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A ranking row drawn for a window far smaller than the idiom's screen still writes
+// its date, name, position and score at least as large as the desktop's small font.
+TEST(ReadableTexts, RankingRowsNeverGoBelowTheDesktopsSmallFont)
+{
+    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+        for (const QSize window : {QSize(), QSize(640, 480), QSize(320, 240)}) {
+            SCOPED_TRACE(testing::Message() << "phone " << (idiom == Idiom::Phone) << ", window " << window.width());
+            Device::setIdiom(idiom);
+            Device::setWindowSize(window);
+            CellRanking cell;
+            for (const QLabel* label : {cell.labelDate(), cell.labelName(), cell.labelPosicao(), cell.labelScore()})
+                EXPECT_GE(label->font().pixelSize(), Device::smallTextPixels()) << label->objectName().toStdString();
+        }
+    }
+    Device::setWindowSize({});
+    Device::setIdiom(Idiom::Tablet);
+}
+
+} // namespace
