@@ -2,7 +2,9 @@
 #include "platform/Window.h"
 #include "support/InstantAnimations.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,29 @@ TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
     EXPECT_EQ(log,
         (QStringList{
             "menu:load", "menu:will", "menu:did", "game:load", "game:will", "game:did", "menu:will", "menu:did"}));
+}
+
+// At launch the window shows first: the first screen's work on appearing waits
+// for the window's first frame, and runs once.
+TEST(ViewController, TheFirstScreenAppearsAfterTheWindowsFirstFrame)
+{
+    QStringList log;
+    Window window;
+    window.resize(320, 568);
+    window.setAppearsAfterFirstFrame(true);
+    window.setRootViewController(new RecordingScreen("menu", &log));
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will"})) << "nothing shown yet";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hasShownFirstFrame(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will", "menu:did"}));
+    window.hide();
+    window.show();
+    QTest::qWait(50);
+    EXPECT_EQ(log.count("menu:did"), 1);
 }
 
 } // namespace

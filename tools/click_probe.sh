@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Click to new frame in the real game: starts the game under Xvfb on a desktop of
+# the given size, opens a match and lets build/bench/click_probe click the field
+# and time each click until the pixels around it change.
+#   tools/click_probe.sh [WIDTHxHEIGHT] [CLICKS] [GAME]   (defaults: 1366x768 40 build/mirrel)
+set -euo pipefail
+size=${1:-1366x768}
+clicks=${2:-40}
+game=$(realpath "${3:-build/mirrel}")
+probe=$(dirname "$game")/bench/click_probe
+
+if [[ -z "${MIRREL_CLICK_PROBE_INNER:-}" ]]; then
+    exec env MIRREL_CLICK_PROBE_INNER=1 xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$size" "$clicks" "$game"
+fi
+
+export SDL_AUDIODRIVER=dummy MIRREL_PRINT_FIRST_FRAME=1
+work=$(mktemp -d)
+pid=
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+MIRREL_DATA_DIR=$work/data "$game" 2>"$work/stderr" >/dev/null &
+pid=$!
+until grep -q "first frame at" "$work/stderr"; do
+    kill -0 "$pid" 2>/dev/null || { cat "$work/stderr" >&2; exit 1; }
+    sleep 0.1
+done
+sleep 1
+eval "$(xdotool search --name '^Mirrel' getwindowgeometry --shell | head -n 6)"
+
+# A point of the window, given in fractions of its width and height.
+at() { echo $((X + WIDTH * $1 / 1000)) $((Y + HEIGHT * $2 / 1000)); }
+
+# Play on the main menu, then Start on the game screen.
+xdotool mousemove $(at 500 PLAY_Y) click 1
+sleep 1.5
+xdotool mousemove $(at 500 START_Y) click 1
+sleep 1
+read -r left top <<<"$(at FIELD_LEFT FIELD_TOP)"
+read -r right bottom <<<"$(at FIELD_RIGHT FIELD_BOTTOM)"
+echo "desktop $size, window ${WIDTH}x${HEIGHT}"
+"$probe" "$left" "$top" $((right - left)) $((bottom - top)) "$clicks"
