@@ -194,8 +194,8 @@ void BM_FieldPickFrame(benchmark::State& state)
 }
 BENCHMARK(BM_FieldPickFrame)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// Only the labels moved: the region they covered before and after is drawn again
-// in one go, as the view draws it.
+// Only the labels moved: what they covered before and after is drawn again in one
+// go, as the view draws it: the one rectangle that holds all of it.
 void BM_LabelFrame(benchmark::State& state)
 {
     FieldScene scene(100);
@@ -203,7 +203,7 @@ void BM_LabelFrame(benchmark::State& state)
         QRegion dirty = scene.labelRegion();
         scene.riseLabels();
         dirty += scene.labelRegion();
-        scene.field.QWidget::render(&scene.frame, dirty.boundingRect().topLeft(), dirty);
+        scene.field.QWidget::render(&scene.frame, dirty.boundingRect().topLeft(), QRegion(dirty.boundingRect()));
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
 }

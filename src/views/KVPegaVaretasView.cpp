@@ -31,7 +31,11 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     // The sticks are drawn with their own soft edges; antialiasing every frame
     // would cost three times as much.
     setRenderHint(QPainter::Antialiasing, false);
-    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    // Each frame copies the table's picture, which costs little per pixel; what
+    // costs is a region of many rectangles, which the software rasteriser draws
+    // span by span and hands to helper threads (ten times one rectangle). So a
+    // frame draws the one rectangle that holds everything that changed.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     // The picture of the table is the field's own cache of its background.
     setCacheMode(QGraphicsView::CacheNone);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);

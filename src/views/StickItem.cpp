@@ -101,6 +101,7 @@ void StickItem::wobbleChanged()
     if (wobbling == m_wasWobbling)
         return;
     m_wasWobbling = wobbling;
+    showContents();
     update();
     if (m_pictureChanged)
         m_pictureChanged(this);
@@ -125,6 +126,7 @@ QRectF StickItem::wobbleArea() const
 void StickItem::setInTablePicture(std::function<void(StickItem*)> changed)
 {
     m_pictureChanged = std::move(changed);
+    showContents();
     update();
 }
 
@@ -133,7 +135,14 @@ void StickItem::setLiveArea(const QPainterPath& area)
     if (area == m_liveArea)
         return;
     m_liveArea = area;
+    showContents();
     update();
+}
+
+void StickItem::showContents()
+{
+    // A stick drawn in the table's picture is passed over by every frame.
+    setFlag(ItemHasNoContents, m_pictureChanged && !isWobbling() && m_liveArea.isEmpty());
 }
 
 void StickItem::drawStick(QPainter* painter) const

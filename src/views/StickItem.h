@@ -63,6 +63,7 @@ public:
 
 private:
     void wobbleChanged();
+    void showContents();
 
     int32_t m_tag;
     QRectF m_rect;
