@@ -27,15 +27,21 @@ done
 sleep 1
 eval "$(xdotool search --name '^Mirrel' getwindowgeometry --shell | head -n 6)"
 
-# A point of the window, given in fractions of its width and height.
-at() { echo $((X + WIDTH * $1 / 1000)) $((Y + HEIGHT * $2 / 1000)); }
+# A point of the game, in the tablet's points across from the window's middle and
+# down from its top; the game is drawn at the window's height over 1024 points.
+at() { echo $((X + WIDTH / 2 + $1 * HEIGHT / 1024)) $((Y + $2 * HEIGHT / 1024)); }
 
-# Play on the main menu, then Start on the game screen.
-xdotool mousemove $(at 500 PLAY_Y) click 1
-sleep 1.5
-xdotool mousemove $(at 500 START_Y) click 1
+# Away with the sign-in card, then Play on the main menu, then Start on the game screen.
+xdotool mousemove $(at -158 596) click 1
 sleep 1
-read -r left top <<<"$(at FIELD_LEFT FIELD_TOP)"
-read -r right bottom <<<"$(at FIELD_RIGHT FIELD_BOTTOM)"
+xdotool mousemove $(at 0 545) click 1
+sleep 1.5
+xdotool mousemove $(at 0 523) click 1
+sleep 1
+# The field, clear of the header and the banner.
+read -r _ top <<<"$(at 0 70)"
+read -r _ bottom <<<"$(at 0 915)"
+left=$((X + 10))
+right=$((X + WIDTH - 10))
 echo "desktop $size, window ${WIDTH}x${HEIGHT}"
 "$probe" "$left" "$top" $((right - left)) $((bottom - top)) "$clicks"

@@ -3,6 +3,7 @@
 #include "views/IdiomMetrics.h"
 #include "views/TextHalo.h"
 
+#include <QCache>
 #include <QPainter>
 
 #include <algorithm>
@@ -128,6 +129,32 @@ void KVGlowLabel::render(qreal pixelsPerPoint, qreal pixelRatio)
 {
     m_dirty = false;
     m_cacheScale = pixelsPerPoint;
+    // A match shows the same few texts again and again ("+10", "-3"): a label
+    // like one drawn before takes that drawing, and a pick's frame need not blur
+    // a glow anew.
+    static QCache<QString, QImage> drawnBefore(64);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(m_text, m_textColor.name(QColor::HexArgb), m_font.key(),
+                                QString::number(int(m_alignment)), m_background.name(QColor::HexArgb),
+                                m_glowColor.name(QColor::HexArgb), m_innerGlowColor.name(QColor::HexArgb))
+                            .arg(m_glowSize)
+                            .arg(m_innerGlowSize)
+        + QStringLiteral("|%1|%2|%3|%4x%5")
+              .arg(pixelsPerPoint, 0, 'g', 17)
+              .arg(pixelRatio, 0, 'g', 17)
+              .arg(int(m_clips))
+              .arg(m_size.width())
+              .arg(m_size.height());
+    if (const QImage* found = drawnBefore.object(key)) {
+        m_cache = *found;
+        return;
+    }
+    renderGlow(pixelsPerPoint, pixelRatio);
+    drawnBefore.insert(key, new QImage(m_cache));
+}
+
+void KVGlowLabel::renderGlow(qreal pixelsPerPoint, qreal pixelRatio)
+{
     const QRectF bounds = boundingRect();
     const QSize size = (bounds.size() * pixelsPerPoint).toSize().expandedTo(QSize(1, 1));
     const QPointF origin = -bounds.topLeft();

@@ -47,6 +47,7 @@ private:
     explicit KVGlowLabel(QGraphicsItem* parent = nullptr);
     void invalidate();
     void render(qreal pixelsPerPoint, qreal pixelRatio);
+    void renderGlow(qreal pixelsPerPoint, qreal pixelRatio);
 
     QSizeF m_size{120, 120};
     QString m_text;
