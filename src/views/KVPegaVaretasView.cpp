@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kBandPixels = 48;
+
 // Holds what lies on the table; draws nothing itself.
 class TableItem : public QGraphicsObject {
 public:
@@ -215,12 +217,21 @@ void KVPegaVaretasView::refreshPicture()
         return;
 
     QPainter painter(&m_picture);
+    // Drawn in bands of a few dozen pixel rows: a taller turned stick is split by the
+    // software rasteriser among helper threads, and on a busy machine waiting for
+    // them costs more than the drawing.
+    const int bandRows = std::max(1, int(kBandPixels / ratio));
+    QList<QRect> bands;
     for (const QRect& area : stale) {
+        for (int top = area.top(); top <= area.bottom(); top += bandRows)
+            bands.append(QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)));
+    }
+    for (const QRect& area : bands) {
+        painter.resetTransform();
         painter.setClipRect(area);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(area, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.resetTransform();
         drawWood(&painter, area);
         const QRectF sceneArea = mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect();
         for (StickItem* stick : m_sticks) {
