@@ -37,6 +37,8 @@ const QImage& paddedImage(const QPixmap& image, const QSize& size)
     return *cache.object(key);
 }
 
+constexpr int kBandPixels = 48;
+
 // A wobble turns a stick a few degrees; its area is worked out for this much either way.
 constexpr qreal kWobbleReach = 6;
 
@@ -168,17 +170,33 @@ void StickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         return;
     const bool inPicture = bool(m_pictureChanged);
     if (!inPicture || isWobbling()) {
-        painter->save();
-        painter->rotate(m_shownTurn);
-        drawStick(painter);
-        painter->restore();
+        drawInBands(painter, m_shownTurn, QPainterPath());
         return;
     }
     if (m_liveArea.isEmpty())
         return;
     // At rest above a wobbling stick: drawn over the picture where the wobble shows.
-    painter->save();
-    painter->setClipPath(mapFromScene(m_liveArea), Qt::IntersectClip);
-    drawStick(painter);
-    painter->restore();
+    drawInBands(painter, 0, mapFromScene(m_liveArea));
+}
+
+void StickItem::drawInBands(QPainter* painter, qreal turn, const QPainterPath& clip) const
+{
+    // A few dozen pixel rows at a time: a taller turned stick is split by the
+    // software rasteriser among helper threads, and on a busy machine waiting for
+    // them costs more than the drawing.
+    const QTransform world = painter->worldTransform();
+    const QRect drawn = world.mapRect(boundingRect()).toAlignedRect();
+    const qreal ratio = std::sqrt(std::abs(painter->deviceTransform().determinant() / world.determinant()));
+    const int bandRows = std::max(1, int(kBandPixels / (std::isfinite(ratio) && ratio > 0 ? ratio : 1.0)));
+    for (int top = drawn.top(); top <= drawn.bottom(); top += bandRows) {
+        painter->save();
+        painter->resetTransform();
+        painter->setClipRect(QRect(drawn.left(), top, drawn.width(), bandRows), Qt::IntersectClip);
+        painter->setWorldTransform(world);
+        if (!clip.isEmpty())
+            painter->setClipPath(clip, Qt::IntersectClip);
+        painter->rotate(turn);
+        drawStick(painter);
+        painter->restore();
+    }
 }

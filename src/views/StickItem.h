@@ -64,6 +64,7 @@ public:
 private:
     void wobbleChanged();
     void showContents();
+    void drawInBands(QPainter* painter, qreal turn, const QPainterPath& clip) const;
 
     int32_t m_tag;
     QRectF m_rect;
