@@ -73,6 +73,7 @@ BENCHMARK(BM_PickWorstCase);
 // --- Drawing the field --------------------------------------------------------------
 
 #include "platform/Device.h"
+#include "views/IdiomMetrics.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
 #include "views/StickItem.h"
@@ -85,16 +86,25 @@ BENCHMARK(BM_PickWorstCase);
 
 namespace {
 
-// A fresh tablet board with five labels rising over it, as after a quick run of picks.
+// A tablet board shown at `percent` of its size, with five labels rising over it
+// and starting again, as during a quick run of picks. A label rises for two
+// seconds, that is 120 frames, while it fades out.
 struct FieldScene {
+    static constexpr int kRiseFrames = 120;
+
     KVPegaVaretasView field;
     QList<KVGlowLabel*> labels;
-    QImage frame{768, 800, QImage::Format_ARGB32_Premultiplied};
+    QList<QPointF> starts;
+    int frameCount = 0;
+    QImage frame;
 
-    FieldScene()
+    explicit FieldScene(int percent)
     {
         Device::setIdiom(Idiom::Tablet);
-        field.resize(768, 800);
+        const double scale = percent / 100.0;
+        field.resize(qRound(768 * scale), qRound(800 * scale));
+        field.setTransform(QTransform::fromScale(scale, scale));
+        field.setSceneRect(0, 0, 768, 800);
         setUpTablet(field.board());
         field.board().setFrameSource([] { return Rect{0, 0, 768, 800}; });
         field.criarNovaPartida();
@@ -102,16 +112,29 @@ struct FieldScene {
         for (int i = 0; i < 5; ++i) {
             KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor(
                 QStringLiteral("+%1").arg(10 * (i + 1)), colours[i % colours.size()]);
-            label->setPos(150 + 110 * i, 300 + 60 * i);
+            starts.append(QPointF(150 + 110 * i, 300 + 60 * i));
+            label->setPos(starts.last());
             field.addFloatingItem(label);
             labels.append(label);
         }
+        frame = QImage(field.size(), QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
-        field.QWidget::render(&frame); // warms the caches: background, label glows, turned sticks
-        StickItem::turnWaitingSticks();
-        field.QWidget::render(&frame);
+        field.QWidget::render(&frame); // draws the table's picture and the labels' glows
     }
 
+    // One frame's worth of rising; each label is at its own point of its rise.
+    void riseLabels()
+    {
+        const qreal rise = IdiomMetrics::current().floatingRise;
+        ++frameCount;
+        for (int i = 0; i < labels.size(); ++i) {
+            const int step = (frameCount + i * kRiseFrames / 5) % kRiseFrames;
+            labels[i]->setPos(starts[i] - QPointF(0, rise * step / kRiseFrames));
+            labels[i]->setOpacity(1.0 - double(step) / kRiseFrames);
+        }
+    }
+
+    // The part of the view the labels cover.
     QRegion labelRegion() const
     {
         QRegion region;
@@ -121,62 +144,70 @@ struct FieldScene {
     }
 };
 
+// A whole frame of the field, at 70, 100 and 200 % of the tablet's size.
 void BM_FieldFrame(benchmark::State& state)
 {
-    FieldScene scene;
+    FieldScene scene(int(state.range(0)));
     for (auto _ : state) {
-        for (KVGlowLabel* label : scene.labels)
-            label->moveBy(0, -1);
+        scene.riseLabels();
         scene.field.QWidget::render(&scene.frame);
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
 }
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldFrame)->Arg(70)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The first frame of a board never seen before: its sticks are drawn turned on the
-// fly, and their smooth turning waits for the following passes of the event loop.
-void BM_FieldFirstFrame(benchmark::State& state)
+// A new board dealt and its first frame: the whole picture of the table drawn.
+void BM_FieldNewBoard(benchmark::State& state)
 {
-    FieldScene scene;
+    FieldScene scene(int(state.range(0)));
     for (auto _ : state) {
-        StickItem::clearTurnedSticks();
+        scene.field.resetarPartidaAtual();
+        scene.field.criarNovaPartida();
         scene.field.QWidget::render(&scene.frame);
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
 }
-BENCHMARK(BM_FieldFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldNewBoard)->Arg(70)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// All the smooth turning a board never seen before asks for, spread over later passes.
-void BM_FieldTurnBoard(benchmark::State& state)
+// The frame after a pick: the topmost stick taken off, the part it covered drawn
+// again. Dealing the next board is left out of the timing.
+void BM_FieldPickFrame(benchmark::State& state)
 {
-    FieldScene scene;
+    FieldScene scene(int(state.range(0)));
+    scene.field.setCanPlay(true);
     for (auto _ : state) {
-        state.PauseTiming();
-        StickItem::clearTurnedSticks();
-        scene.field.QWidget::render(&scene.frame);
-        state.ResumeTiming();
-        StickItem::turnWaitingSticks();
+        if (scene.field.arrayBotoes().size() < 2) {
+            state.PauseTiming();
+            scene.field.resetarPartidaAtual();
+            scene.field.criarNovaPartida();
+            scene.field.QWidget::render(&scene.frame);
+            state.ResumeTiming();
+        }
+        const Stick top = scene.field.arrayBotoes().back();
+        const QRect area = scene.field.mapFromScene(scene.field.stickItem(top.tag)->sceneBoundingRect())
+                               .boundingRect()
+                               .adjusted(-2, -2, 2, 2);
+        scene.field.btnTouched(scene.field.stickItem(top.tag));
+        scene.field.QWidget::render(&scene.frame, area.topLeft(), QRegion(area));
+        benchmark::DoNotOptimize(scene.frame.constBits());
     }
 }
-BENCHMARK(BM_FieldTurnBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldPickFrame)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// Only the labels moved: the areas they covered before and after are drawn again,
-// each rectangle on its own. (Drawing them as one many-sided region costs more than
-// a whole frame on the software rasteriser: it clears and clips span by span.)
-void BM_FieldFrameLabelsOnly(benchmark::State& state)
+// Only the labels moved: what they covered before and after is drawn again in one
+// go, as the view draws it: the one rectangle that holds all of it.
+void BM_LabelFrame(benchmark::State& state)
 {
-    FieldScene scene;
+    FieldScene scene(100);
     for (auto _ : state) {
         QRegion dirty = scene.labelRegion();
-        for (KVGlowLabel* label : scene.labels)
-            label->moveBy(0, -1);
+        scene.riseLabels();
         dirty += scene.labelRegion();
-        for (const QRect& rect : dirty)
-            scene.field.QWidget::render(&scene.frame, rect.topLeft(), QRegion(rect));
+        scene.field.QWidget::render(&scene.frame, dirty.boundingRect().topLeft(), QRegion(dirty.boundingRect()));
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
 }
-BENCHMARK(BM_FieldFrameLabelsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelFrame)->Unit(benchmark::kMillisecond);
 
 // Memory after a long evening: one new board after another (every cleared board and
 // every new match deals one), each drawn and smoothed as the game draws it. The
@@ -192,13 +223,11 @@ double residentMegabytes()
 
 void BM_ManyBoardsMemory(benchmark::State& state)
 {
-    FieldScene scene;
+    FieldScene scene(100);
     const double before = residentMegabytes();
     for (auto _ : state) {
         scene.field.resetarPartidaAtual();
         scene.field.criarNovaPartida();
-        scene.field.QWidget::render(&scene.frame);
-        StickItem::turnWaitingSticks();
         scene.field.QWidget::render(&scene.frame);
     }
     state.counters["rss_first_MB"] = before;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -77,6 +78,43 @@ void giveBackChannel(int channel)
     freeChannels.push_back(channel);
 }
 
+// The decoded effects in use, by file: a pool of players of one effect decodes it
+// once. A chunk is freed when its last player goes.
+std::mutex chunkMutex;
+std::map<QString, std::weak_ptr<Mix_Chunk>> decodedChunks;
+
+QByteArray readSound(const QString& path, bool& read)
+{
+    QFile file(path);
+    read = file.open(QIODevice::ReadOnly);
+    if (!read) {
+        log(lcAudio(), QStringLiteral("Sound %1 cannot be read: %2").arg(path, file.errorString()));
+        return {};
+    }
+    return file.readAll();
+}
+
+// The samples of the effect in the file, decoded unless a player already holds
+// them; empty when the file cannot be read (`read` false, logged) or decoded.
+std::shared_ptr<Mix_Chunk> sharedChunk(const QString& path, bool& read)
+{
+    std::lock_guard lock(chunkMutex);
+    std::weak_ptr<Mix_Chunk>& entry = decodedChunks[path];
+    read = true;
+    if (std::shared_ptr<Mix_Chunk> chunk = entry.lock())
+        return chunk;
+    const QByteArray bytes = readSound(path, read);
+    if (!read)
+        return nullptr;
+    // The chunk holds its own decoded samples.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
+    if (!chunk)
+        return nullptr;
+    std::shared_ptr<Mix_Chunk> shared(chunk, [](Mix_Chunk* gone) { Mix_FreeChunk(gone); });
+    entry = shared;
+    return shared;
+}
+
 int toMixer(float volume)
 {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -112,20 +150,16 @@ AudioPlayer::AudioPlayer(const QString& path, Kind kind)
         return;
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log(lcAudio(), QStringLiteral("Sound %1 cannot be read: %2").arg(path, file.errorString()));
-        return;
-    }
-    m_bytes = file.readAll();
-    SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.constData(), static_cast<int>(m_bytes.size()));
+    bool read = false;
     if (kind == Kind::Music) {
-        m_music = Mix_LoadMUS_RW(rw, 1);
+        m_bytes = readSound(path, read);
+        if (read)
+            m_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.constData(), static_cast<int>(m_bytes.size())), 1);
     } else {
-        m_chunk = Mix_LoadWAV_RW(rw, 1);
-        // The chunk holds its own decoded samples.
-        m_bytes.clear();
+        m_chunk = sharedChunk(path, read);
     }
+    if (!read)
+        return;
     if (isSilent()) {
         log(lcAudio(), QStringLiteral("Sound %1 cannot be decoded: %2").arg(path, QString::fromUtf8(Mix_GetError())));
         m_bytes.clear();
@@ -140,8 +174,8 @@ AudioPlayer::AudioPlayer(const QString& path, Kind kind)
 AudioPlayer::~AudioPlayer()
 {
     if (m_chunk) {
-        // Freeing a chunk stops the channels that play it.
-        Mix_FreeChunk(m_chunk);
+        // Other players may keep the samples: only this player's channel stops.
+        Mix_HaltChannel(m_channel);
         giveBackChannel(m_channel);
     }
     if (m_music)
@@ -170,7 +204,7 @@ void AudioPlayer::play()
 {
     m_playCount.fetch_add(1);
     if (m_chunk) {
-        if (Mix_PlayChannel(m_channel, m_chunk, m_loops) < 0)
+        if (Mix_PlayChannel(m_channel, m_chunk.get(), m_loops) < 0)
             log(lcAudio(), QStringLiteral("Sound cannot start: %1").arg(QString::fromUtf8(Mix_GetError())));
     } else if (m_music) {
         // The mixer counts plays where the player counts repeats.
@@ -185,7 +219,7 @@ void AudioPlayer::play()
 bool AudioPlayer::isPlaying() const
 {
     if (m_chunk)
-        return Mix_Playing(m_channel) != 0 && Mix_GetChunk(m_channel) == m_chunk;
+        return Mix_Playing(m_channel) != 0 && Mix_GetChunk(m_channel) == m_chunk.get();
     if (m_music)
         return Mix_PlayingMusic() != 0;
     return false;

@@ -51,6 +51,9 @@ public:
     int playCount() const { return m_playCount.load(); }
 
     bool isSilent() const { return !m_chunk && !m_music; }
+    // Effect players of one sound share its decoded samples: it is decoded once,
+    // however many players it has, and freed with the last of them.
+    bool sharesSamplesWith(const AudioPlayer& other) const { return m_chunk && m_chunk == other.m_chunk; }
     Kind kind() const { return m_kind; }
     // The file the sound was read from; empty when there was none.
     const QString& path() const { return m_path; }
@@ -61,7 +64,7 @@ private:
     Kind m_kind;
     QString m_path;
     QByteArray m_bytes; // the music streams from these bytes: they live as long as the player
-    Mix_Chunk* m_chunk = nullptr;
+    std::shared_ptr<Mix_Chunk> m_chunk;
     _Mix_Music* m_music = nullptr;
     int m_channel = -1;
     int m_loops = 0;

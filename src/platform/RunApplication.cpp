@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -46,10 +47,67 @@ QSize windowSizeForDesktop()
     return wanted.boundedTo(room).expandedTo(QSize(320, 480).boundedTo(wanted));
 }
 
+int printHelpOrVersion(const CommandLine& cl)
+{
+    const QString text = cl.help
+        ? cl.helpText
+        : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    std::fputs(text.toUtf8().constData(), stdout);
+    return 0;
+}
+
+// Hands the push of `file` to a game already running. Answers the exit code when
+// that ends the run, or nothing when no game runs: this one then starts with it.
+std::optional<int> sendPush(const QString& file, QVariantMap& launchOptions)
+{
+    const std::optional<QVariantMap> payload = PushChannel::readPayloadFile(file);
+    if (!payload)
+        return 1; // already logged; a bad payload starts nothing
+    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(*payload)).toJson(QJsonDocument::Compact);
+    switch (PushChannel::send(bytes)) {
+    case PushChannel::Delivery::Taken: return 0;
+    case PushChannel::Delivery::Refused:
+        // A game may well run here: a second one on the same data folder would
+        // fight it over the files.
+        std::fputs("mirrel: the push was not taken\n", stderr);
+        return 1;
+    case PushChannel::Delivery::NoGame: break;
+    }
+    launchOptions.insert(LaunchOptionsRemoteNotificationKey, *payload);
+    return std::nullopt;
+}
+
+// Help, the version and a push to a running game need no window: they are done
+// before the graphical application starts, which costs more than they do. Answers
+// the exit code when the run ends here.
+std::optional<int> runWithoutWindow(int& argc, char** argv, QVariantMap& launchOptions, bool& pushHandled)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine cl = parseCommandLine(arguments);
+    // A mistake may be one of Qt's own options (-platform, -style): the graphical
+    // application takes those away and the command line is read again then.
+    if (!cl.error.isEmpty())
+        return std::nullopt;
+    if (cl.help || cl.version)
+        return printHelpOrVersion(cl);
+    if (cl.pushFile.isEmpty())
+        return std::nullopt;
+    pushHandled = true;
+    QCoreApplication core(argc, argv);
+    return sendPush(cl.pushFile, launchOptions);
+}
+
 } // namespace
 
 int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const std::function<Storyboard*()>& storyboard)
 {
+    QVariantMap launchOptions;
+    bool pushHandled = false;
+    if (const std::optional<int> code = runWithoutWindow(argc, argv, launchOptions, pushHandled))
+        return *code;
+
     QApplication qapp(argc, argv);
 
     const CommandLine cl = parseCommandLine(QApplication::arguments());
@@ -57,31 +115,13 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
         std::fprintf(stderr, "mirrel: %s\n%s", cl.error.toUtf8().constData(), cl.helpText.toUtf8().constData());
         return 2;
     }
-    if (cl.help || cl.version) {
-        const QString text = cl.help ? cl.helpText
-                                     : QStringLiteral("%1 %2\n").arg(
-                                         QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
-        std::fputs(text.toUtf8().constData(), stdout);
-        return 0;
-    }
+    if (cl.help || cl.version)
+        return printHelpOrVersion(cl);
     Device::setIdiom(cl.phone ? Idiom::Phone : Idiom::Tablet);
 
-    QVariantMap launchOptions;
-    if (!cl.pushFile.isEmpty()) {
-        const std::optional<QVariantMap> payload = PushChannel::readPayloadFile(cl.pushFile);
-        if (!payload)
-            return 1; // already logged; a bad payload starts nothing
-        const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(*payload)).toJson(QJsonDocument::Compact);
-        switch (PushChannel::send(bytes)) {
-        case PushChannel::Delivery::Taken: return 0;
-        case PushChannel::Delivery::Refused:
-            // A game may well run here: a second one on the same data folder would
-            // fight it over the files.
-            std::fputs("mirrel: the push was not taken\n", stderr);
-            return 1;
-        case PushChannel::Delivery::NoGame: break;
-        }
-        launchOptions.insert(LaunchOptionsRemoteNotificationKey, *payload);
+    if (!cl.pushFile.isEmpty() && !pushHandled) {
+        if (const std::optional<int> code = sendPush(cl.pushFile, launchOptions))
+            return *code;
     }
     if (cl.fromReminder)
         launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
@@ -99,6 +139,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     Device::setWindowSize(Device::screenArea(windowSize).size());
     window.resize(windowSize);
     application.setWindow(&window);
+    window.setAppearsAfterFirstFrame(true);
 
     PushChannel pushes;
     QObject::connect(&pushes, &PushChannel::pushReceived, &application, &Application::deliverRemoteNotification);

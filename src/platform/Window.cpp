@@ -4,13 +4,19 @@
 #include "platform/ViewController.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
 
 namespace {
 // Below this the screens' texts no longer fit, whatever the idiom.
 constexpr QSize kSmallestWindow(320, 480);
+constexpr int kFirstFramePatienceMs = 3000;
 } // namespace
 
 Window::Window(QWidget* parent)
@@ -37,8 +43,13 @@ void Window::setRootViewController(ViewController* root)
     root->loadViewIfNeeded();
     root->beginAppearance(false);
     root->show();
-    root->endAppearance(false);
     update();
+    if (!m_appearsAfterFirstFrame || m_firstFrameShown) {
+        root->endAppearance(false);
+        return;
+    }
+    connect(
+        this, &Window::firstFrameShown, root, [root] { root->endAppearance(false); }, Qt::SingleShotConnection);
 }
 
 ViewController* Window::topViewController() const
@@ -63,6 +74,42 @@ QEvent::Type Window::scaleChangeEvent()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_watchingFrames || m_firstFrameShown || !windowHandle())
+        return;
+    m_watchingFrames = true;
+    windowHandle()->installEventFilter(this);
+    // A desktop that never exposes the window (minimised at start) still gets a
+    // game that runs.
+    QTimer::singleShot(kFirstFramePatienceMs, this, [this] { firstFrameOnScreen(); });
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The expose paints the window and puts it on screen before the event
+        // loop's next pass.
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { firstFrameOnScreen(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::firstFrameOnScreen()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    if (qEnvironmentVariableIsSet("MIRREL_PRINT_FIRST_FRAME")) {
+        // For the launch timer: the wall clock, in milliseconds, at the first frame.
+        std::fprintf(stderr, "first frame at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+        std::fflush(stderr);
+    }
+    emit firstFrameShown();
 }
 
 void Window::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,11 @@
 #include "views/IdiomMetrics.h"
 #include "views/TextHalo.h"
 
+#include <QCache>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 KVGlowLabel::KVGlowLabel(QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -117,23 +121,53 @@ QRectF KVGlowLabel::boundingRect() const
 const QImage& KVGlowLabel::renderedImage()
 {
     if (m_dirty)
-        render();
+        render(m_cacheScale, m_cache.isNull() ? 1.0 : m_cache.devicePixelRatio());
     return m_cache;
 }
 
-void KVGlowLabel::render()
+void KVGlowLabel::render(qreal pixelsPerPoint, qreal pixelRatio)
 {
     m_dirty = false;
+    m_cacheScale = pixelsPerPoint;
+    // A match shows the same few texts again and again ("+10", "-3"): a label
+    // like one drawn before takes that drawing, and a pick's frame need not blur
+    // a glow anew.
+    static QCache<QString, QImage> drawnBefore(64);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(m_text, m_textColor.name(QColor::HexArgb), m_font.key(),
+                                QString::number(int(m_alignment)), m_background.name(QColor::HexArgb),
+                                m_glowColor.name(QColor::HexArgb), m_innerGlowColor.name(QColor::HexArgb))
+                            .arg(m_glowSize)
+                            .arg(m_innerGlowSize)
+        + QStringLiteral("|%1|%2|%3|%4x%5")
+              .arg(pixelsPerPoint, 0, 'g', 17)
+              .arg(pixelRatio, 0, 'g', 17)
+              .arg(int(m_clips))
+              .arg(m_size.width())
+              .arg(m_size.height());
+    if (const QImage* found = drawnBefore.object(key)) {
+        m_cache = *found;
+        return;
+    }
+    renderGlow(pixelsPerPoint, pixelRatio);
+    drawnBefore.insert(key, new QImage(m_cache));
+}
+
+void KVGlowLabel::renderGlow(qreal pixelsPerPoint, qreal pixelRatio)
+{
     const QRectF bounds = boundingRect();
-    const QSize size = bounds.size().toSize();
+    const QSize size = (bounds.size() * pixelsPerPoint).toSize().expandedTo(QSize(1, 1));
     const QPointF origin = -bounds.topLeft();
     const QRectF square(
         origin.x() - m_size.width() / 2, origin.y() - m_size.height() / 2, m_size.width(), m_size.height());
+    // The glow's sizes are in points; the mask is in pixels.
+    const auto inPixels = [pixelsPerPoint](int points) { return std::max(1, qRound(points * pixelsPerPoint)); };
 
     QImage mask(size, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
+        p.scale(pixelsPerPoint, pixelsPerPoint);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(m_font);
         p.setPen(Qt::black);
@@ -146,14 +180,14 @@ void KVGlowLabel::render()
     if (m_glowSize > 0 && m_glowColor.alpha() > 0) {
         // The halo hugs the glyphs at full strength and fades out over the glow's size,
         // so the text reads on a stick of its own colour.
-        const QImage halo = TextHalo::haloMask(mask, m_glowSize / 6, m_glowSize / 3);
+        const QImage halo = TextHalo::haloMask(mask, inPixels(m_glowSize / 6), inPixels(m_glowSize / 3));
         p.drawImage(0, 0, TextHalo::tinted(halo, m_glowColor));
     }
     p.drawImage(0, 0, TextHalo::tinted(mask, m_textColor));
     if (m_innerGlowSize > 0 && m_innerGlowColor.alpha() > 0) {
         // Dark where the glyph meets its outside: the glyph less its softened self.
         QImage inner = mask.copy();
-        TextHalo::blurAlpha(inner, m_innerGlowSize * 2);
+        TextHalo::blurAlpha(inner, inPixels(m_innerGlowSize * 2));
         for (int y = 0; y < inner.height(); ++y) {
             uchar* soft = inner.scanLine(y);
             const uchar* hard = mask.constScanLine(y);
@@ -163,11 +197,30 @@ void KVGlowLabel::render()
         }
         p.drawImage(0, 0, TextHalo::tinted(inner, m_innerGlowColor));
     }
+    p.end();
+    // Drawn at its pixels' own size wherever the screen has more pixels per point.
+    m_cache.setDevicePixelRatio(pixelRatio);
 }
 
 void KVGlowLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (m_dirty)
-        render();
-    painter->drawImage(boundingRect().topLeft(), m_cache);
+    const QTransform device = painter->deviceTransform();
+    const qreal worldArea = std::abs(painter->worldTransform().determinant());
+    const qreal pixelsPerPoint = std::sqrt(std::abs(device.determinant()));
+    if (device.type() > QTransform::TxScale || pixelsPerPoint <= 0 || worldArea <= 0) {
+        // Turned or flattened: the picture as it is, stretched to the label.
+        painter->drawImage(boundingRect(), renderedImage());
+        return;
+    }
+    const qreal pixelRatio = std::sqrt(std::abs(device.determinant()) / worldArea);
+    if (m_dirty || !qFuzzyCompare(pixelsPerPoint, m_cacheScale)
+        || !qFuzzyCompare(pixelRatio, m_cache.devicePixelRatio()))
+        render(pixelsPerPoint, pixelRatio);
+    // Pixel for pixel, on whole pixels of the screen.
+    const QPointF corner = device.map(boundingRect().topLeft());
+    const QPointF at(qRound(corner.x()) / pixelRatio, qRound(corner.y()) / pixelRatio);
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(at, m_cache);
+    painter->restore();
 }

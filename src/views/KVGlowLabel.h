@@ -6,7 +6,8 @@
 
 // A short-lived label on the stick field: text with a soft outer halo and a thin
 // inner glow, 120 x 120 points around its position. The glow is drawn once into a
-// cached image, so a rising label costs only a blit per frame. It takes no touches.
+// cached image at the pixels it is shown at (the view's scale and the screen's
+// pixel ratio), so a rising label costs only a blit per frame. It takes no touches.
 class KVGlowLabel : public QGraphicsObject {
     Q_OBJECT
 public:
@@ -38,13 +39,15 @@ public:
     QColor innerGlowColor() const { return m_innerGlowColor; }
     void setInnerGlowColor(const QColor& color);
 
-    // The drawing as it is cached (for tests and benchmarks).
+    // The drawing as it is cached (for tests and benchmarks): at one pixel per point
+    // until the label is painted, then at the pixels per point it was painted at.
     const QImage& renderedImage();
 
 private:
     explicit KVGlowLabel(QGraphicsItem* parent = nullptr);
     void invalidate();
-    void render();
+    void render(qreal pixelsPerPoint, qreal pixelRatio);
+    void renderGlow(qreal pixelsPerPoint, qreal pixelRatio);
 
     QSizeF m_size{120, 120};
     QString m_text;
@@ -59,5 +62,6 @@ private:
     QColor m_innerGlowColor = Qt::transparent;
 
     QImage m_cache;
+    qreal m_cacheScale = 1;
     bool m_dirty = true;
 };

@@ -2,8 +2,10 @@
 #include "rules/game/PegaVaretasBoard.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 
 class StickItem;
 class KVPegaVaretasViewDelegate;
@@ -13,6 +15,11 @@ class QGraphicsObject;
 // its rules object; this view mirrors each stick as an item and turns a click into
 // a touch on the topmost stick under the pointer. Scene coordinates are the field's
 // own points.
+//
+// The wood and the sticks at rest are drawn once into a picture of the table at the
+// window's own pixels, and each frame copies from it: a pick draws again only the
+// part the stick uncovers, a new board or a new scale or pixel ratio the whole
+// picture. Wobbling sticks and the floating labels are drawn over it.
 class KVPegaVaretasView : public QGraphicsView, private StickFieldObserver {
     Q_OBJECT
     Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
@@ -78,6 +85,17 @@ protected:
 
 private:
     void fitSceneToView();
+    // The wood under the viewport's rectangle `area`, on a painter in viewport pixels.
+    void drawWood(QPainter* painter, const QRect& area) const;
+    // Brings the picture of the table up to date: whole when the view's scale, size,
+    // place or pixel ratio changed since it was drawn, else where it went stale.
+    void refreshPicture();
+    // The picture under this part of the table (scene points) is drawn again.
+    void redrawTable(const QRectF& sceneArea);
+    void redrawWholeTable();
+    void wobbleChanged(StickItem* stick);
+    // Sticks above a wobbling one draw themselves over the wobble's area.
+    void updateLiveAreas();
     void stickAdded(const Stick& stick, const std::string& imageName) override;
     void stickRemoved(int32_t tag) override;
     void allRemoved() override;
@@ -89,4 +107,11 @@ private:
     std::vector<StickItem*> m_sticks; // by tag - 1; null once taken
     QPointer<StickItem> m_pressed;
     QRectF m_frameInPoints;
+    std::vector<StickItem*> m_wobbling;
+
+    QImage m_picture; // wood and sticks at rest, in device pixels
+    QTransform m_pictureTransform;
+    QPoint m_pictureOffset;
+    QRegion m_pictureStale; // viewport pixels
+    bool m_pictureWhollyStale = true;
 };

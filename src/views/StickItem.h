@@ -3,12 +3,20 @@
 
 #include <QAbstractAnimation>
 #include <QGraphicsObject>
+#include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+
+#include <functional>
 
 // A stick as it lies on the table: a length x thickness rectangle turned about its
 // centre, showing its colour's image. Touches are handled by the field, which finds
 // the topmost stick under the pointer.
+//
+// On the field, a stick at rest is part of the field's picture of the table and
+// paints nothing of its own; it paints itself while it wobbles, and where a stick
+// below it wobbles (its live area), so the wobble shows under the sticks above.
 class StickItem : public QGraphicsObject {
     Q_OBJECT
     // A turn in degrees added to the drawing only: a wobble shows the stick turning
@@ -18,8 +26,6 @@ public:
     enum { Type = UserType + 71 };
 
     StickItem(const Stick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
-    // Its turned picture goes with it: no later board deals the same stick again.
-    ~StickItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
@@ -35,29 +41,38 @@ public:
     // The angle the stick is drawn at right now, in degrees clockwise on screen.
     qreal shownRotation() const { return rotation() + m_shownTurn; }
 
-    // Forgets the sticks turned so far (benchmarks measure a board never seen before).
-    static void clearTurnedSticks();
-    // How many turned sticks are kept for drawing.
-    static int turnedStickCount();
-    // Turns every stick still waiting for its turn now, rather than a few per pass
-    // of the event loop.
-    static void turnWaitingSticks();
-    // Draws this stick turned to its dealt angle, smoothed, for every later frame.
-    void turnNow();
-
     // The wobble that is running, so a new one can take its place.
     QAbstractAnimation* wobble() const { return m_wobble; }
-    void setWobble(QAbstractAnimation* animation) { m_wobble = animation; }
+    void setWobble(QAbstractAnimation* animation);
+    // Turned from its dealt angle, or with a wobble running.
+    bool isWobbling() const;
+    // The part of the table (scene points) a wobble of this stick can cover.
+    QRectF wobbleArea() const;
+
+    // Set by the field that keeps its picture of the table: the stick is drawn
+    // there while at rest, and `changed` hears when it starts or stops wobbling.
+    void setInTablePicture(std::function<void(StickItem*)> changed);
+    // Where (scene points) the stick paints itself although at rest: above a stick
+    // that wobbles. Empty: nowhere.
+    void setLiveArea(const QPainterPath& area);
+    const QPainterPath& liveArea() const { return m_liveArea; }
+
+    // Draws the stick at its dealt angle with smooth edges, at the resolution the
+    // painter draws at. The painter holds the stick's own coordinates.
+    void drawStick(QPainter* painter) const;
 
 private:
+    void wobbleChanged();
+    void showContents();
+    void drawInBands(QPainter* painter, qreal turn, const QPainterPath& clip) const;
+
     int32_t m_tag;
     QRectF m_rect;
     QPixmap m_image;
     qreal m_dealtRotation;
     qreal m_shownTurn = 0;
     QPointer<QAbstractAnimation> m_wobble;
-    QString m_turnKey;
-    bool m_turnWaiting = false;
-
-    void waitForTurn();
+    bool m_wasWobbling = false;
+    std::function<void(StickItem*)> m_pictureChanged;
+    QPainterPath m_liveArea;
 };

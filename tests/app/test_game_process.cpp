@@ -58,6 +58,12 @@ public:
         return false;
     }
     QString dataFile(const QString& name) const { return m_data.filePath(name); }
+    void setEnvironmentValue(const QString& name, const QString& value)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(name, value);
+        m_process.setProcessEnvironment(env);
+    }
     QProcess& process() { return m_process; }
 
 private:
@@ -126,6 +132,41 @@ TEST(GameProcess, HelpVersionAndMistakesAnswerWithoutStartingAGame)
         EXPECT_TRUE(game.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
         EXPECT_TRUE(game.process().readAllStandardError().contains(c.stderrHas)) << where;
         EXPECT_FALSE(QFile::exists(game.dataFile("mirrel-push.sock"))) << where;
+    }
+}
+
+// Help, the version and a push that a running game takes need no windowing
+// system at all: on a platform that does not exist they still do their work.
+TEST(GameProcess, HelpVersionAndAPushToARunningGameStartNoGraphicalApplication)
+{
+    GameProcess running;
+    running.start();
+    ASSERT_TRUE(running.waitUntilListening());
+    QTemporaryDir dir;
+    const QString payload = dir.filePath("payload.json");
+    {
+        QFile file(payload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"aps": {"alert": "Come back!"}})");
+    }
+    const struct {
+        QStringList arguments;
+        const char* stdoutHas;
+    } cases[] = {
+        {{"--version"}, "Mirrel 1."},
+        {{"--help"}, "--idiom <phone|tablet>"},
+        {{"--push", payload}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.arguments.join(' ').toStdString();
+        GameProcess sender;
+        sender.setEnvironmentValue("QT_QPA_PLATFORM", "no-such-platform");
+        sender.setEnvironmentValue("MIRREL_DATA_DIR", running.dataFile(QString()));
+        sender.start(c.arguments);
+        ASSERT_TRUE(sender.process().waitForFinished(30000)) << where;
+        EXPECT_EQ(sender.process().exitStatus(), QProcess::NormalExit) << where;
+        EXPECT_EQ(sender.process().exitCode(), 0) << where << ": " << sender.process().readAllStandardError().data();
+        EXPECT_TRUE(sender.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
     }
 }
 

@@ -170,6 +170,35 @@ TEST_F(SoundManager, EachEffectPlaysItsOwnFileAtItsOwnLevel)
     }
 }
 
+// An effect is decoded once for all its players, and each player still sounds on
+// its own channel: two of one pool overlap, and a player let go leaves the
+// others sounding.
+TEST_F(SoundManager, EachEffectIsDecodedOnceAndItsPlayersSoundOnTheirOwn)
+{
+    KVSoundManager manager(defaults);
+    manager.startMainSound();
+    for (Pool pool : kAllPools) {
+        const auto& players = manager.players(pool);
+        for (const auto& player : players)
+            EXPECT_TRUE(player->sharesSamplesWith(*players[0])) << static_cast<int>(pool);
+        for (Pool other : kAllPools) {
+            if (other != pool) {
+                EXPECT_FALSE(players[0]->sharesSamplesWith(*manager.players(other)[0]));
+            }
+        }
+    }
+    const auto& applause = manager.players(Pool::Palmas);
+    applause[0]->play();
+    applause[1]->play();
+    auto extra = manager.returnPlayerPalmas();
+    EXPECT_TRUE(extra->sharesSamplesWith(*applause[0]));
+    extra->play();
+    ASSERT_TRUE(eventually([&] { return applause[0]->isPlaying() && applause[1]->isPlaying() && extra->isPlaying(); }));
+    extra.reset();
+    EXPECT_TRUE(applause[0]->isPlaying());
+    EXPECT_TRUE(applause[1]->isPlaying());
+}
+
 TEST_F(SoundManager, EffectsBeforeTheMusicStartsPlayNothingButMoveOn)
 {
     KVSoundManager manager(defaults);

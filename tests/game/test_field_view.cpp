@@ -69,22 +69,155 @@ TEST_F(FieldView, SticksMirrorTheBoardInTagOrder)
     EXPECT_EQ(field.mapFromScene(QPointF(123, 456)), QPoint(123, 456));
 }
 
-// Every board is dealt at angles of its own, so a long evening must not pile up
-// the turned pictures of boards long gone: what is kept is what lies on the table.
-TEST_F(FieldView, TurnedSticksKeptAreThoseOnTheTable)
+// The most any channel of two drawings differs by. A stick smoothed in parts
+// rounds a few of its pixels a little differently; a stick missing or left over
+// differs from the wood by far more.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max(
+                {largest, std::abs(qRed(rowA[x]) - qRed(rowB[x])), std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                    std::abs(qBlue(rowA[x]) - qBlue(rowB[x])), std::abs(qAlpha(rowA[x]) - qAlpha(rowB[x]))});
+        }
+    }
+    return largest;
+}
+
+QImage drawn(KVPegaVaretasView& field)
 {
     QImage frame(field.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int board = 0; board < 8; ++board) {
+    frame.fill(Qt::transparent);
+    field.QWidget::render(&frame);
+    return frame;
+}
+
+// At every scale the table is drawn at the window's pixels, a click picks the
+// stick drawn under it, and the part a pick uncovers is drawn again exactly as a
+// whole new drawing of the table shows it.
+TEST_F(FieldView, PicksRedrawWhatTheyUncoverAtEveryScale)
+{
+    for (const double scale : {0.703, 1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        field.resize(qRound(768 * scale), qRound(800 * scale));
+        field.setTransform(QTransform::fromScale(scale, scale));
+        field.board().setFrameSource([] { return Rect{0, 0, 768, 800}; });
         field.resetarPartidaAtual();
         field.criarNovaPartida();
-        field.QWidget::render(&frame);
-        StickItem::turnWaitingSticks();
-        EXPECT_LE(StickItem::turnedStickCount(), field.stickItems().size()) << "board " << board;
+        field.setCanPlay(true);
+        delegate.calls.clear();
+        QImage before = drawn(field);
+        for (int pick = 0; pick < 6; ++pick) {
+            const Stick top = field.arrayBotoes().back();
+            const QPoint centre = field.mapFromScene(QPointF(top.center.x, top.center.y));
+            mouseClick(field.viewport(), centre);
+            ASSERT_EQ(field.stickItem(top.tag), nullptr) << "pick " << pick;
+            const QImage after = drawn(field);
+            EXPECT_NE(after.pixel(centre), before.pixel(centre)) << "the picked stick still shows, pick " << pick;
+            before = after;
+        }
+        EXPECT_EQ(delegate.calls, std::vector<std::string>(6, "pick"));
+        // A new transform draws the whole table again.
+        field.setTransform(QTransform());
+        drawn(field);
+        field.setTransform(QTransform::fromScale(scale, scale));
+        EXPECT_LE(largestDifference(drawn(field), before), 16);
     }
-    EXPECT_GT(StickItem::turnedStickCount(), 0);
-    // Sticks taken off go with their pictures.
+}
+
+// A floating label is drawn pixel for pixel at the view's scale, where it lies.
+TEST_F(FieldView, LabelsAreDrawnAtTheViewsPixels)
+{
+    for (const double scale : {0.703, 2.0}) {
+        SCOPED_TRACE(scale);
+        field.resize(qRound(768 * scale), qRound(800 * scale));
+        field.setTransform(QTransform::fromScale(scale, scale));
+        field.resetarPartidaAtual();
+        const QImage bare = drawn(field);
+        KVGlowLabel* label = KVGlowLabel::newGlowLabelWithTitle_textColor("+45", QColor(0, 255, 0));
+        label->setPos(384, 400);
+        field.addFloatingItem(label);
+        const QImage shown = drawn(field);
+        EXPECT_EQ(label->renderedImage().size(), (QSizeF(120, 120) * scale).toSize());
+        const QPoint centre = field.mapFromScene(QPointF(384, 400));
+        int changed = 0;
+        for (int dx = -10; dx <= 10; ++dx)
+            changed += shown.pixel(centre + QPoint(dx, 0)) != bare.pixel(centre + QPoint(dx, 0));
+        EXPECT_GT(changed, 5);
+        EXPECT_EQ(shown.pixel(field.mapFromScene(QPointF(384 + 80, 400))),
+            bare.pixel(field.mapFromScene(QPointF(384 + 80, 400))))
+            << "nothing beyond the label";
+    }
+}
+
+// A wobbling stick shows under the sticks above it, and the table is as before
+// once the wobble is over.
+TEST(FieldPicture, AWobbleShowsUnderTheSticksAbove)
+{
+    Device::setIdiom(Idiom::Tablet);
+    KVPegaVaretasView field;
+    field.resize(768, 800);
+    field.show();
+    // Stick 70 lies level (black), stick 71 stands upright across its middle
+    // (yellow); the rest lie in a heap at the bottom.
+    std::vector<ScriptedStick> sticks(69, ScriptedStick{384, 600, 50, 0});
+    sticks.push_back({384, 300, 50, 0});
+    sticks.push_back({384, 300, 0, 4});
+    field.board().setRandomSource(ScriptedRandom{dealScript(sticks, 100)});
     field.resetarPartidaAtual();
-    EXPECT_EQ(StickItem::turnedStickCount(), 0);
+    field.criarNovaPartida();
+    const QImage rest = drawn(field);
+    const QPoint crossing(384, 300);
+    // Across the level stick's ends, which a turn of 2.8 degrees moves 9 points.
+    const auto movedAtTheEnds = [&rest](const QImage& frame) {
+        int moved = 0;
+        for (const int x : {199, 569})
+            for (int y = 260; y <= 340; ++y)
+                moved += frame.pixel(x, y) != rest.pixel(x, y);
+        return moved;
+    };
+
+    StickItem* level = field.stickItem(70);
+    KVAdditions::shakeStickWithRotation(level, 0.5f);
+    QPointer<QAbstractAnimation> wobble = level->wobble();
+    ASSERT_NE(wobble, nullptr);
+    wobble->setCurrentTime(50);
+    const QImage turned = drawn(field);
+    EXPECT_EQ(turned.pixel(crossing), rest.pixel(crossing)) << "the upright stick stays on top";
+    EXPECT_GT(movedAtTheEnds(turned), 20) << "the level stick turns";
+
+    wobble->setCurrentTime(300);
+    EXPECT_FALSE(level->isWobbling());
+    EXPECT_LE(largestDifference(drawn(field), rest), 16);
+}
+
+// The end of a match fades the sticks into the wood: at half the field's opacity
+// a stick's pixel lies halfway between itself and the wood beneath.
+TEST(FieldPicture, FadingSticksLeaveTheWood)
+{
+    Device::setIdiom(Idiom::Tablet);
+    KVPegaVaretasView field;
+    field.resize(768, 800);
+    field.show();
+    std::vector<ScriptedStick> sticks(71, ScriptedStick{384, 600, 50, 1});
+    field.board().setRandomSource(ScriptedRandom{dealScript(sticks, 100)});
+    field.criarNovaPartida();
+    const QImage full = drawn(field);
+    field.setAlpha(0.5);
+    const QImage half = drawn(field);
+    field.setAlpha(0);
+    const QImage wood = drawn(field);
+    for (const QPoint p : {QPoint(384, 600), QPoint(300, 602), QPoint(100, 100)}) {
+        const QColor f = full.pixelColor(p), h = half.pixelColor(p), w = wood.pixelColor(p);
+        EXPECT_NEAR(h.red(), (f.red() + w.red()) / 2, 2) << p.x() << "," << p.y();
+        EXPECT_NEAR(h.green(), (f.green() + w.green()) / 2, 2) << p.x() << "," << p.y();
+        EXPECT_NEAR(h.blue(), (f.blue() + w.blue()) / 2, 2) << p.x() << "," << p.y();
+    }
+    EXPECT_NE(full.pixel(384, 600), wood.pixel(384, 600));
+    EXPECT_EQ(full.pixel(100, 100), wood.pixel(100, 100));
 }
 
 TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
@@ -242,7 +375,6 @@ TEST(FieldImages, EachStickShowsTheImageOfItsColour)
     field.board().setRandomSource(ScriptedRandom{dealScript(sticks, 100)});
     field.resetarPartidaAtual();
     field.criarNovaPartida();
-    StickItem::turnWaitingSticks();
     const QImage drawn = field.grab().toImage();
 
     for (const Case& c : cases) {

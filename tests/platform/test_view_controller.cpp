@@ -4,6 +4,7 @@
 #include "support/InstantAnimations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
@@ -136,6 +137,29 @@ TEST(Window, F11TogglesFullScreenAndAnUnusedEscLeavesIt)
     EXPECT_EQ(screen->escapes, 1);
     EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized) << "back to the size it had";
+}
+
+// At launch the window shows first: the first screen's work on appearing waits
+// for the window's first frame, and runs once.
+TEST(ViewController, TheFirstScreenAppearsAfterTheWindowsFirstFrame)
+{
+    QStringList log;
+    Window window;
+    window.resize(320, 568);
+    window.setAppearsAfterFirstFrame(true);
+    window.setRootViewController(new RecordingScreen("menu", &log));
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will"})) << "nothing shown yet";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hasShownFirstFrame(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"menu:load", "menu:will", "menu:did"}));
+    window.hide();
+    window.show();
+    QTest::qWait(50);
+    EXPECT_EQ(log.count("menu:did"), 1);
 }
 
 } // namespace
