@@ -1,5 +1,6 @@
 #include "platform/ServiceCard.h"
 
+#include "platform/Device.h"
 #include "platform/ServiceLook.h"
 #include "platform/ViewController.h"
 
@@ -98,9 +99,11 @@ QWidget* ServiceCard::firstFocus() const
 
 void ServiceCard::fitContent()
 {
-    // A margin of the screen shows around it even on the narrowest window.
-    const int width
-        = parentWidget() ? std::clamp(parentWidget()->width() - 40, 200, 460) : std::max(sizeHint().width(), 300);
+    // A margin of the screen shows around it even on the narrowest window; it grows
+    // and shrinks with the factor the screens are drawn at, as its texts do.
+    const int widest = std::max(200, Device::scaled(460));
+    const int width = parentWidget() ? std::clamp(parentWidget()->width() - Device::scaled(40), 200, widest)
+                                     : std::max(sizeHint().width(), 300);
     setFixedWidth(width);
     if (QLayout* box = layout()) {
         box->activate();
