@@ -68,6 +68,13 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
 }
 
+GameCenterSignInView::~GameCenterSignInView()
+{
+    // The card's fields go after this, and with the one that has the keyboard the
+    // focus moves: the card must not hear of it while it is half gone (at quit).
+    QObject::disconnect(m_focusWatch);
+}
+
 void GameCenterSignInView::presentOver(QWidget* presenter)
 {
     if (!presenter || m_presented)
@@ -84,7 +91,8 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     raise();
     // The open card has the keyboard, starting with its name field; a click on the
     // screen beneath does not carry it away while the card is up.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
     m_alias->setFocus(Qt::OtherFocusReason);
 }
 

@@ -15,6 +15,7 @@ class GameCenterSignInView : public QWidget {
     Q_OBJECT
 public:
     explicit GameCenterSignInView(QWidget* parent = nullptr);
+    ~GameCenterSignInView() override;
 
     // Shows the card centred over `presenter`.
     void presentOver(QWidget* presenter);
@@ -34,6 +35,7 @@ private:
     QLineEdit* m_alias = nullptr;
     QPushButton* m_signIn = nullptr;
     QPointer<QWidget> m_presenter;
+    QMetaObject::Connection m_focusWatch;
     bool m_presented = false;
     bool m_answered = false;
 };
