@@ -276,11 +276,8 @@ bool writeJsonFile(const QString& path, const QJsonObject& object, const QLoggin
 bool openForAppending(
     QFile& file, const QString& path, const QLoggingCategory& area, const QString& what, QString* problem)
 {
-    if (inspectDataFile(path, area, what) == DataFileKind::InTheWay) {
-        if (problem)
-            *problem = QStringLiteral("it is not a file");
-        return false;
-    }
+    // Anything else in the way is the caller's to tell, with the system's reason.
+    keepLinkOut(path, area, what);
     const int descriptor = ::open(QFile::encodeName(path).constData(),
         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0) {

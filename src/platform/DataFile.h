@@ -79,8 +79,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLo
 bool writeJsonFile(const QString& path, const QJsonObject& object, const QLoggingCategory& area, const QString& what,
     QJsonDocument::JsonFormat format = QJsonDocument::Indented, QFileDevice::Permissions permissions = {});
 
-// Opens the log file at `path` for appending, made for the player alone when new.
-// False, with the reason in `problem`, when it cannot be.
+// Opens the log file at `path` for appending, made for the player alone when new
+// (a link in its place is kept aside first). False, with the reason in `problem`,
+// when it cannot be; that is for the caller to log.
 bool openForAppending(
     QFile& file, const QString& path, const QLoggingCategory& area, const QString& what, QString* problem = nullptr);
 
