@@ -1,5 +1,6 @@
 #include "platform/AnalyticsClient.h"
 
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
@@ -34,8 +35,8 @@ void reportUncaughtException()
         {QStringLiteral("description"), what.left(200)}, {QStringLiteral("fatal"), true},
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     {
-        QFile file(AnalyticsClient::hitsFile());
-        if (file.open(QIODevice::Append))
+        QFile file;
+        if (openForAppending(file, AnalyticsClient::hitsFile(), lcAnalytics(), QStringLiteral("Analytics hits")))
             file.write(QJsonDocument(hit).toJson(QJsonDocument::Compact) + '\n');
     } // closed, so written, before the process goes
     if (previousTerminate)
@@ -145,9 +146,10 @@ void AnalyticsClient::dispatch()
 {
     if (m_queue.isEmpty())
         return;
-    QFile file(hitsFile());
-    if (!file.open(QIODevice::Append)) {
-        dispatchFailed(file.errorString());
+    QFile file;
+    QString problem;
+    if (!openForAppending(file, hitsFile(), lcAnalytics(), QStringLiteral("Analytics hits"), &problem)) {
+        dispatchFailed(problem);
         return;
     }
     QByteArray lines;

@@ -191,8 +191,11 @@ void CloudBackend::trackAppOpenedWithLaunchOptions(const QVariantMap& launchOpti
     const QJsonObject event{{QStringLiteral("event"), QStringLiteral("appOpened")},
         {QStringLiteral("fromPush"), launchOptions.contains(LaunchOptionsRemoteNotificationKey)},
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
-    QFile file(eventsFile());
-    if (!file.open(QIODevice::Append) || file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n') < 0)
+    QFile file;
+    QString problem;
+    if (!openForAppending(file, eventsFile(), lcPush(), QStringLiteral("Cloud backend events"), &problem))
+        log(lcPush(), QStringLiteral("Cloud backend: app opening not recorded: %1").arg(problem));
+    else if (file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n') < 0)
         log(lcPush(), QStringLiteral("Cloud backend: app opening not recorded: %1").arg(file.errorString()));
 }
 

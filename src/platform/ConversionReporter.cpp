@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QSettings>
 
 namespace platform {
 
@@ -21,9 +20,7 @@ void ConversionReporter::reportWithConversionID_label_value_isRepeatable(
     const QString& conversionId, const QString& label, const QString& value, bool isRepeatable)
 {
     recordServiceCall(QStringLiteral("conversion:report:%1:%2").arg(value).arg(isRepeatable ? 1 : 0));
-    const QString path = dataPath(QStringLiteral("conversion.ini"));
-    checkIniFile(path, lcAds(), QStringLiteral("Conversion data"));
-    QSettings s(path, QSettings::IniFormat);
+    IniFile s(dataPath(QStringLiteral("conversion.ini")), lcAds(), QStringLiteral("Conversion data"));
     if (!isRepeatable && s.value(QStringLiteral("reported")).toBool())
         return;
     if (conversionId.isEmpty() || label.isEmpty()) {
@@ -32,13 +29,13 @@ void ConversionReporter::reportWithConversionID_label_value_isRepeatable(
     }
     const QJsonObject report{{QStringLiteral("value"), value},
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
-    if (!appendJsonLine(reportsFile(), report)) {
+    if (!appendJsonLine(reportsFile(), report, lcAds(), QStringLiteral("Conversion reports"))) {
         log(lcAds(), QStringLiteral("Conversion report not sent; it is tried again at the next launch"));
         return;
     }
     if (!isRepeatable) {
         s.setValue(QStringLiteral("reported"), true);
-        s.sync();
+        s.save();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/CrashReporter.h"
 
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
@@ -198,7 +199,8 @@ void CrashReporter::writeReport(int signal, const char* exception)
     packed[6] = uint8_t(size >> 16);
     packed[7] = uint8_t(size >> 24);
 
-    const int fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A new file of its own: never one laid in its place, nor a link's target.
+    const int fd = ::open(reportPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     size_t done = 0;
@@ -215,16 +217,16 @@ void CrashReporter::writeReport(int signal, const char* exception)
 void CrashReporter::sendPendingReports()
 {
     const QDir pending(pendingFolder());
-    const QStringList files = pending.entryList({QStringLiteral("*.report")}, QDir::Files, QDir::Name);
+    // Links are not reports of ours and are not followed.
+    const QStringList files
+        = pending.entryList({QStringLiteral("*.report")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : files) {
         const QString path = pending.filePath(name);
         if (path == QFile::decodeName(reportPath))
             continue; // this run's own, should it exist already
-        QFile file(path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.read(kHeaderBytes + kMaxPacked + 1);
-        file.close();
+        const QByteArray bytes
+            = readDataFile(path, kHeaderBytes + kMaxPacked + 1, lcCrash(), QStringLiteral("Crash report %1").arg(name))
+                  .value_or(QByteArray());
         bool whole = bytes.size() >= kHeaderBytes && std::memcmp(bytes.constData(), kMagic, 4) == 0;
         Mirrel__CrashReport* report = nullptr;
         if (whole) {

@@ -1,10 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 // Reading and writing the game's small JSON and INI files. A file the game cannot
@@ -14,6 +16,12 @@
 // line is logged for it, in the file's area: "WHAT cannot be read: PROBLEM; kept as
 // NAME.damaged-TIMESTAMP". Writing goes through a save file, so a crash mid-write
 // leaves the old file whole.
+//
+// A data file is never reached through a link, for reading, writing or appending:
+// a link in its place could steer the game onto any file of the player's. Such a
+// link is moved aside as damaged (the link itself, not what it points to), and new
+// files are made without following one. A problem that stays (a folder in the way,
+// a full disk) is logged once, not at every try, and again only when it changes.
 namespace platform {
 
 // What to do with a file that is there but cannot be read as it should.
@@ -25,14 +33,39 @@ enum class IfDamaged {
 // A free name for keeping `path` aside as damaged, stamped with the current time.
 QString damagedFileName(const QString& path);
 
-// Moves `path` to damagedFileName(path); the new name, or empty when it stayed.
+// Moves `path` (a link itself, when it is one) to damagedFileName(path); the new
+// name, or empty when it stayed.
 QString keepDamagedAside(const QString& path);
+
+// Moves a link found at `path` aside as damaged (logged as WHAT): whatever opens
+// the path next makes a file of its own there. True when a link was there.
+bool keepLinkOut(const QString& path, const QLoggingCategory& area, const QString& what);
+
+// What lies at a data file's path, looked at without following a link.
+enum class DataFileKind {
+    Missing,  // nothing: the file is made afresh
+    File,     // a file of its own
+    SetAside, // a link was there; it is kept aside as damaged and the path is free
+    InTheWay  // a folder, a link that could not be moved, or other: not used (logged)
+};
+DataFileKind inspectDataFile(const QString& path, const QLoggingCategory& area, const QString& what);
+
+// Logs `line` in `area` unless it is the last line logged about `subject`: a save
+// that keeps failing for one reason says so once.
+void logOnce(const QLoggingCategory& area, const QString& subject, const QString& line);
+// The next problem with `subject` is news again (it worked in between).
+void forgetLogged(const QString& subject);
 
 // The JSON object that the file at `path` holds. None when the file is missing
 // (quietly; `missing` tells), cannot be opened, or is damaged: not JSON, or JSON of
 // another shape.
 std::optional<QJsonObject> readJsonFile(const QString& path, const QLoggingCategory& area, const QString& what,
     IfDamaged ifDamaged = IfDamaged::KeepAside, bool* missing = nullptr);
+
+// Up to `limit` bytes of the data file at `path`, or none when it is missing, not a
+// file or cannot be opened.
+std::optional<QByteArray> readDataFile(
+    const QString& path, qint64 limit, const QLoggingCategory& area, const QString& what);
 
 // Looks at the INI file at `path` before settings are opened on it; a damaged one
 // is moved aside. False only when it is damaged and still in the way.
@@ -45,5 +78,47 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLo
 
 bool writeJsonFile(const QString& path, const QJsonObject& object, const QLoggingCategory& area, const QString& what,
     QJsonDocument::JsonFormat format = QJsonDocument::Indented, QFileDevice::Permissions permissions = {});
+
+// Opens the log file at `path` for appending, made for the player alone when new
+// (a link in its place is kept aside first). False, with the reason in `problem`,
+// when it cannot be; that is for the caller to log.
+bool openForAppending(
+    QFile& file, const QString& path, const QLoggingCategory& area, const QString& what, QString* problem = nullptr);
+
+// How long a save waits for another game's lock on its file before it gives up,
+// keeping its changes for the next save.
+constexpr int kLockWaitMs = 1500;
+
+// An INI file of the data folder, read whole when opened and replaced whole on
+// save(). A save takes the file's lock (NAME.lock, as other copies of the game take
+// it) for at most kLockWaitMs; a lock nobody holds any more is removed; a folder or
+// link in the lock's place fails the save at once. A failed save keeps the changes,
+// so the next save tries them again. A file that is there but cannot be read is
+// left as it is and never saved over.
+class IniFile {
+public:
+    IniFile(const QString& path, const QLoggingCategory& area, const QString& what);
+
+    QVariant value(const QString& key, const QVariant& fallback = {}) const { return m_values.value(key, fallback); }
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Whether there are changes that no save has written yet.
+    bool hasChanges() const { return m_changed; }
+    // Writes the changes, if any; false (logged once per cause) when they stay unsaved.
+    bool save();
+
+    QString path() const { return m_path; }
+
+private:
+    QString writeValues() const;
+
+    QString m_path;
+    const QLoggingCategory* m_area;
+    QString m_what;
+    QVariantMap m_values;
+    bool m_changed = false;
+    bool m_unwritable = false; // unreadable or not a file: never saved over
+};
 
 } // namespace platform

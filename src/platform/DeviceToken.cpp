@@ -4,7 +4,6 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 namespace platform {
@@ -12,9 +11,8 @@ namespace platform {
 QByteArray deviceToken()
 {
     const QString path = dataPath(QStringLiteral("device-token"));
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) {
-        const QByteArray token = QByteArray::fromHex(in.read(64));
+    if (const std::optional<QByteArray> kept = readDataFile(path, 64, lcPush(), QStringLiteral("Device token"))) {
+        const QByteArray token = QByteArray::fromHex(*kept);
         if (token.size() == 32)
             return token;
     }

@@ -80,6 +80,13 @@ bool GameCenterSignInView::event(QEvent* event)
     return ServiceCard::event(event);
 }
 
+GameCenterSignInView::~GameCenterSignInView()
+{
+    // The card's fields go after this, and with the one that has the keyboard the
+    // focus moves: the card must not hear of it while it is half gone (at quit).
+    QObject::disconnect(m_focusWatch);
+}
+
 void GameCenterSignInView::presentOver(QWidget* presenter)
 {
     if (!presenter || m_presented)
@@ -90,7 +97,8 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     presentCard();
     // The open card has the keyboard, starting with its name field; a click on the
     // screen beneath does not carry it away while the card is up.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
 }
 
 QAbstractButton* GameCenterSignInView::defaultButton() const

@@ -17,6 +17,7 @@ class GameCenterSignInView : public ServiceCard {
     Q_OBJECT
 public:
     explicit GameCenterSignInView(QWidget* parent = nullptr);
+    ~GameCenterSignInView() override;
 
     // Shows the card centred over `presenter` (once no other card is open).
     void presentOver(QWidget* presenter);
@@ -38,6 +39,7 @@ private:
     QLabel* m_why = nullptr;
     QPushButton* m_signIn = nullptr;
     QPointer<QWidget> m_presenter;
+    QMetaObject::Connection m_focusWatch;
     bool m_presented = false;
     bool m_answered = false;
 };

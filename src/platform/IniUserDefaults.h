@@ -1,13 +1,15 @@
 #pragma once
+#include "platform/DataFile.h"
 #include "rules/store/UserDefaults.h"
 
-#include <QSettings>
 #include <memory>
 
 namespace platform {
 
 // The player's settings as an INI file in the data folder. A file that cannot be
 // read is kept aside (NAME.damaged-TIMESTAMP) and the game starts as on its first launch.
+// A flush that cannot be written (a full disk, another game's lock) keeps the
+// changes, and the next flush writes them.
 class IniUserDefaults : public UserDefaults {
 public:
     explicit IniUserDefaults(const QString& path);
@@ -25,10 +27,10 @@ public:
     void setBool(const QString& key, bool value) override;
     bool synchronize() override;
 
-    QString path() const { return m_settings->fileName(); }
+    QString path() const { return m_file->path(); }
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<IniFile> m_file;
 };
 
 } // namespace platform

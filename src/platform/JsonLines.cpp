@@ -1,14 +1,16 @@
 #include "platform/JsonLines.h"
 
+#include "platform/DataFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
 namespace platform {
 
-bool appendJsonLine(const QString& path, const QJsonObject& line)
+bool appendJsonLine(const QString& path, const QJsonObject& line, const QLoggingCategory& area, const QString& what)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::Append))
+    QFile file;
+    if (!openForAppending(file, path, area, what))
         return false;
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     return file.write(bytes) == bytes.size() && file.flush();

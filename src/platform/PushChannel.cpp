@@ -300,8 +300,14 @@ void PushChannel::onReadyRead(QLocalSocket* socket)
         socket->read(header, 4);
         const quint32 length = qFromBigEndian<quint32>(header);
         if (length > kMaxMessageBytes) {
-            log(lcPush(),
-                QStringLiteral("Push message refused: %1 bytes is more than %2").arg(length).arg(kMaxMessageBytes));
+            // A flood of them says the same thing each time: one line is enough.
+            if (!m_toldOversize)
+                log(lcPush(),
+                    QStringLiteral("Push message refused: %1 bytes is more than %2; larger ones are refused quietly "
+                                   "from now on")
+                        .arg(length)
+                        .arg(kMaxMessageBytes));
+            m_toldOversize = true;
             m_pending.erase(it);
             socket->abort();
             socket->deleteLater();

@@ -78,6 +78,7 @@ private:
     bool m_refusing = false;
     bool m_acceptFailing = false;
     QHash<QLocalSocket*, Pending> m_pending;
+    bool m_toldOversize = false;
 };
 
 } // namespace platform

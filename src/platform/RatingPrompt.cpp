@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,15 +28,15 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-QSettings store()
+// Read afresh each time: the counts are shared by every copy of the game on the
+// data folder. A count that cannot be saved now is lost, never waited for.
+IniFile store()
 {
-    const QString path = dataPath(QStringLiteral("rating.ini"));
-    checkIniFile(path, lcRating(), QStringLiteral("Rating data"));
-    return QSettings(path, QSettings::IniFormat);
+    return IniFile(dataPath(QStringLiteral("rating.ini")), lcRating(), QStringLiteral("Rating data"));
 }
 
 // Counts start again for each version of the game.
-void startTrackingThisVersion(QSettings& s)
+void startTrackingThisVersion(IniFile& s)
 {
     const QString version = QCoreApplication::applicationVersion();
     if (s.value(QStringLiteral("version")).toString() == version && s.contains(QStringLiteral("firstUse")))
@@ -164,10 +164,10 @@ void RatingPrompt::appLaunched(bool canPrompt)
 {
     recordServiceCall(QStringLiteral("rating:appLaunched:%1").arg(canPrompt ? 1 : 0));
     {
-        QSettings s = store();
+        IniFile s = store();
         startTrackingThisVersion(s);
         s.setValue(QStringLiteral("uses"), s.value(QStringLiteral("uses")).toInt() + 1);
-        s.sync();
+        s.save();
     }
     if (canPrompt && ratingConditionsHaveBeenMet())
         QTimer::singleShot(0, this, &RatingPrompt::showRatingAlert);
@@ -176,9 +176,10 @@ void RatingPrompt::appLaunched(bool canPrompt)
 void RatingPrompt::userDidSignificantEvent(bool canPrompt)
 {
     {
-        QSettings s = store();
+        IniFile s = store();
         startTrackingThisVersion(s);
         s.setValue(QStringLiteral("events"), s.value(QStringLiteral("events")).toInt() + 1);
+        s.save();
     }
     if (canPrompt && ratingConditionsHaveBeenMet())
         QTimer::singleShot(0, this, &RatingPrompt::showRatingAlert);
@@ -188,7 +189,7 @@ bool RatingPrompt::ratingConditionsHaveBeenMet() const
 {
     if (m_debug)
         return true;
-    QSettings s = store();
+    const IniFile s = store();
     if (s.value(QStringLiteral("rated")).toBool() || s.value(QStringLiteral("declined")).toBool())
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -237,21 +238,26 @@ void RatingPrompt::rateNowChosen()
 
 void RatingPrompt::remindLaterChosen()
 {
-    store().setValue(QStringLiteral("remindFrom"), QDateTime::currentDateTimeUtc());
+    IniFile s = store();
+    s.setValue(QStringLiteral("remindFrom"), QDateTime::currentDateTimeUtc());
+    s.save();
 }
 
 void RatingPrompt::declineChosen()
 {
-    store().setValue(QStringLiteral("declined"), true);
+    IniFile s = store();
+    s.setValue(QStringLiteral("declined"), true);
+    s.save();
 }
 
 void RatingPrompt::rateApp()
 {
     recordServiceCall(QStringLiteral("rating:rateApp"));
     {
-        QSettings s = store();
+        IniFile s = store();
         startTrackingThisVersion(s);
         s.setValue(QStringLiteral("rated"), true);
+        s.save();
     }
     openProductPage();
 }

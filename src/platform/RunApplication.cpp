@@ -4,8 +4,10 @@
 #include "platform/Application.h"
 #include "platform/CloudBackend.h"
 #include "platform/CommandLine.h"
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Fonts.h"
+#include "platform/IniUserDefaults.h"
 #include "platform/Localized.h"
 #include "platform/Log.h"
 #include "platform/PushChannel.h"
@@ -125,6 +127,12 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     }
     if (cl.fromReminder)
         launchOptions.insert(LaunchOptionsLocalNotificationKey, QVariantMap{});
+    if (const QString problem = dataFolderProblem(); !problem.isEmpty()) {
+        log(lcApp(),
+            QStringLiteral("The data folder %1 cannot be used: %2; the game does not start on it")
+                .arg(dataFolder(), problem));
+        return 1;
+    }
 
     quitOnSignals();
     installTranslations();
@@ -169,6 +177,8 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
         // would be lost with the process.
         AnalyticsClient::sharedInstance().dispatch();
         Installation::waitForSaves();
+        // A settings save that failed (a full disk, a lock in the way) has one more go.
+        IniUserDefaults::standardUserDefaults()->synchronize();
     });
     return qapp.exec();
 }

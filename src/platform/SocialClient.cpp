@@ -32,7 +32,8 @@ void SocialClient::activateApp()
     recordServiceCall(QStringLiteral("social:activateApp"));
     const QJsonObject activation{{QStringLiteral("event"), QStringLiteral("activateApp")},
         {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
-    if (m_appId.isEmpty() || !appendJsonLine(activationsFile(), activation))
+    if (m_appId.isEmpty()
+        || !appendJsonLine(activationsFile(), activation, lcSocial(), QStringLiteral("Social activations")))
         log(lcSocial(), QStringLiteral("Social network: activation not recorded"));
 }
 

@@ -1,5 +1,6 @@
 #include "services/RecordsStack.h"
 
+#include "platform/DataFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/ManagedObjectContext.h"
@@ -99,6 +100,9 @@ std::shared_ptr<platform::PersistentStoreCoordinator> RecordsStack::persistentSt
         return m_persistentStoreCoordinator;
     m_storePath = QDir(applicationDocumentsDirectory()).filePath(QStringLiteral("dbDownloads.sqlite"));
     m_persistentStoreCoordinator = std::make_shared<platform::PersistentStoreCoordinator>(managedObjectModel());
+    // A link in place of the store or its journals would have the store written wherever it points.
+    for (const QString& file : {storePath, storePath + "-journal", storePath + "-wal", storePath + "-shm"})
+        platform::keepLinkOut(file, platform::lcStore(), QStringLiteral("The records store file %1").arg(file));
     ContextError error;
     addStore(*m_persistentStoreCoordinator, m_storePath, false, &error);
     return m_persistentStoreCoordinator;

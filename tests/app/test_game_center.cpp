@@ -5,6 +5,7 @@
 #include "services/KVGameKitManager.h"
 #include "support/InstantAnimations.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -178,6 +180,28 @@ TEST_F(GameCenter, TheScreenThatAskedLastPresentsTheSignInView)
     ASSERT_TRUE(signInView());
     EXPECT_EQ(signInView()->presenter(), secondMenu);
     EXPECT_EQ(window.findChildren<platform::GameCenterSignInView*>().size(), 1);
+}
+
+// Quitting with the card up and the keyboard in its name field: the card goes
+// with its window, and the focus leaving its half-gone fields is no concern of it.
+TEST_F(GameCenter, TheCardGoesWithItsWindowWhileItHasTheKeyboard)
+{
+    auto closing = std::make_unique<Window>();
+    closing->resize(768, 1024);
+    auto* screen = new ViewController;
+    closing->setRootViewController(screen);
+    closing->show();
+    QApplication::setActiveWindow(closing.get());
+    KVGameKitManager manager;
+    manager.authenticateLocalPlayer(screen);
+    pump();
+    auto* card = closing->findChild<platform::GameCenterSignInView*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(QApplication::focusWidget(), card->findChild<QLineEdit*>("aliasField"));
+    closing.reset();
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(GameCenterLocalPlayer::localPlayer().isAuthenticated());
 }
 
 TEST_F(GameCenter, TheLeaderboardListsTheBestHundredFirstWithNamesAsTyped)

@@ -6,10 +6,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,7 @@ public:
         env.insert(name, value);
         m_process.setProcessEnvironment(env);
     }
+    QString folder() const { return m_data.path(); }
     QProcess& process() { return m_process; }
 
 private:
@@ -168,6 +173,85 @@ TEST(GameProcess, HelpVersionAndAPushToARunningGameStartNoGraphicalApplication)
         EXPECT_EQ(sender.process().exitCode(), 0) << where << ": " << sender.process().readAllStandardError().data();
         EXPECT_TRUE(sender.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
     }
+}
+
+// A lock the game cannot take, laid before its first launch, costs that one save
+// and one line: the game comes up and ends on a stop signal as always.
+TEST(GameProcess, ALaunchGoesPastALockThatCannotBeTaken)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> lay;
+    } obstacles[] = {
+        {"folder", [](const QString& lock) { return QDir().mkdir(lock); }},
+        {"dangling link",
+            [](const QString& lock) {
+                return ::symlink("/nonexistent/mirrel.lock", QFile::encodeName(lock).constData()) == 0;
+            }},
+    };
+    for (const char* lock : {"UserDefaults.ini.lock", "rating.ini.lock", "conversion.ini.lock"}) {
+        for (const auto& o : obstacles) {
+            const std::string where = std::string(lock) + " as a " + o.name;
+            GameProcess game;
+            ASSERT_TRUE(o.lay(game.dataFile(lock))) << where;
+            game.start();
+            ASSERT_TRUE(game.waitUntilListening()) << where;
+            ::kill(pid_t(game.process().processId()), SIGTERM);
+            ASSERT_TRUE(game.process().waitForFinished(30000)) << where << ": the game hangs";
+            EXPECT_EQ(game.process().exitCode(), 0) << where;
+            const QList<QByteArray> told = game.process().readAllStandardError().split('\n');
+            const auto aboutLock
+                = std::count_if(told.begin(), told.end(), [&](const QByteArray& line) { return line.contains(lock); });
+            EXPECT_EQ(aboutLock, 1) << where;
+        }
+    }
+}
+
+// In a data folder other users can write, they could lay links that steer the
+// game's saves onto the player's files: the game does not start on it.
+TEST(GameProcess, ADataFolderOtherUsersCanWriteIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir own;
+    const QString precious = own.filePath("profile");
+    {
+        QFile file(precious);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the player's own file\n");
+    }
+    GameProcess game;
+    ASSERT_EQ(::chmod(QFile::encodeName(game.folder()).constData(), 0777), 0);
+    const QStringList names{"UserDefaults.ini", "installation.json", "analytics-hits.jsonl"};
+    const auto layLinks = [&] {
+        for (const QString& name : names)
+            if (::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(game.dataFile(name)).constData())
+                != 0)
+                return false;
+        return true;
+    };
+    if (::geteuid() == 0) {
+        // Another user for real lays them: nobody, in a child that gives up root.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            ::_exit(layLinks() ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        ASSERT_TRUE(layLinks());
+    }
+    game.start();
+    ASSERT_TRUE(game.process().waitForFinished(30000));
+    EXPECT_EQ(game.process().exitCode(), 1);
+    EXPECT_TRUE(game.process().readAllStandardError().contains("cannot be used: other users can write to it"));
+    QFile file(precious);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the player's own file\n");
+    EXPECT_EQ(
+        QDir(game.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        names.size());
 }
 
 #endif

@@ -1,18 +1,37 @@
+// The game's data files, also as another user, or a careless one, may leave them:
+// links in place of files, folders in place of locks, a folder others can write,
+// a full disk.
+#include "platform/AnalyticsClient.h"
+#include "platform/CloudBackend.h"
+#include "platform/ConversionReporter.h"
 #include "platform/DataFile.h"
+#include "platform/DataFolder.h"
+#include "platform/DeviceToken.h"
+#include "platform/GameCenterStore.h"
+#include "platform/IniUserDefaults.h"
 #include "platform/Log.h"
 #include "platform/PersistentStoreCoordinator.h"
+#include "platform/RatingPrompt.h"
+#include "platform/ReminderStore.h"
+#include "platform/SocialClient.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +51,8 @@ void put(const QString& path, const QByteArray& bytes)
 
 QStringList damagedCopies(const QString& folder, const QString& name)
 {
-    return QDir(folder).entryList({name + QStringLiteral(".damaged-*")}, QDir::Files);
+    // A link kept aside counts, dangling or not.
+    return QDir(folder).entryList({name + QStringLiteral(".damaged-*")}, QDir::AllEntries | QDir::System);
 }
 
 // A file the game cannot make sense of is moved aside whole, never written over,
@@ -291,6 +311,339 @@ TEST(Log, StderrLinesNameTheGameAndTheArea)
     EXPECT_EQ(ours,
         QStringList({"Mirrel [store]: Saved 3 records, 100%% sure", "Mirrel [push]: No socket",
             QString::fromUtf8("Mirrel [crash]: Zo\u00eb \u2014 d\u00e9j\u00e0")}));
+bool isLink(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool isPlainFile(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(DataFolder, OnlyAFolderOfThePlayersOwnThatNoOneElseCanWriteIsUsed)
+{
+    // Made by the game: the player's alone even where the umask would share it.
+    {
+        QTemporaryDir parent;
+        const QByteArray previous = qgetenv("MIRREL_DATA_DIR");
+        const QString folder = parent.filePath("deep/Mirrel");
+        qputenv("MIRREL_DATA_DIR", folder.toUtf8());
+        const mode_t umask = ::umask(002);
+        EXPECT_EQ(platform::dataFolder(), folder);
+        ::umask(umask);
+        EXPECT_EQ(modeOf(folder), mode_t(0700));
+        EXPECT_EQ(platform::dataFolderProblem(), QString());
+        qputenv("MIRREL_DATA_DIR", previous);
+    }
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* problem; // none: usable
+    } cases[] = {
+        {"the player's alone", 0700, nullptr},
+        {"readable by all", 0755, nullptr},
+        {"writable by the group", 0770, "other users can write to it"},
+        {"writable by all", 0777, "other users can write to it"},
+        {"writable by all, sticky", 01777, "other users can write to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), c.mode), 0);
+        const QString problem = platform::dataFolderProblem();
+        if (c.problem)
+            EXPECT_TRUE(problem.startsWith(c.problem)) << problem.toStdString();
+        else
+            EXPECT_EQ(problem, QString());
+    }
+    {
+        SCOPED_TRACE("a file in its place");
+        QTemporaryDir parent;
+        put(parent.filePath("data"), "not a folder");
+        const QByteArray previous = qgetenv("MIRREL_DATA_DIR");
+        qputenv("MIRREL_DATA_DIR", parent.filePath("data").toUtf8());
+        EXPECT_EQ(platform::dataFolderProblem(), "it is not a folder");
+        qputenv("MIRREL_DATA_DIR", previous);
+    }
+    {
+        // The desktop's own place, made group-writable by an earlier version: still
+        // the player's, so it is made theirs alone and used.
+        SCOPED_TRACE("the desktop's place, shared with the group");
+        QTemporaryDir home;
+        const QByteArray previous = qgetenv("MIRREL_DATA_DIR");
+        const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+        qunsetenv("MIRREL_DATA_DIR");
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        const QString folder = platform::dataFolder();
+        EXPECT_TRUE(folder.startsWith(home.path())) << folder.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
+        EXPECT_EQ(platform::dataFolderProblem(), QString());
+        EXPECT_EQ(modeOf(folder), mode_t(0755));
+        qputenv("XDG_DATA_HOME", previousHome);
+        qputenv("MIRREL_DATA_DIR", previous);
+    }
+    if (::geteuid() == 0) {
+        SCOPED_TRACE("another user's");
+        ScopedDataFolder folder;
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534), 0);
+        EXPECT_EQ(platform::dataFolderProblem(), "it belongs to another user");
+    }
+}
+
+// Every file the game writes in the data folder, as the game writes it.
+struct Writer {
+    const char* file;
+    std::function<void()> write;
+};
+
+const Writer kWriters[] = {
+    {"UserDefaults.ini",
+        [] {
+            platform::IniUserDefaults defaults(platform::dataPath("UserDefaults.ini"));
+            defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+            defaults.synchronize();
+        }},
+    {"rating.ini", [] { platform::RatingPrompt::sharedInstance().appLaunched(false); }},
+    {"conversion.ini",
+        [] {
+            platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "label", "1", false);
+        }},
+    {"conversion-reports.jsonl",
+        [] {
+            platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "label", "1", true);
+        }},
+    {"notifications.json", [] { platform::saveReminderState({}); }},
+    {"GameCenter.json",
+        [] {
+            platform::writeGameCenterStore(QJsonObject{{"alias", "Ana"}});
+        }},
+    {"device-token", [] { platform::deviceToken(); }},
+    {"installation.json",
+        [] {
+            platform::Installation installation;
+            installation.setDeviceTokenFromData(QByteArray(32, 'k'));
+            installation.saveInBackground();
+            platform::Installation::waitForSaves();
+        }},
+    {"backend-events.jsonl", [] { platform::CloudBackend::shared().trackAppOpenedWithLaunchOptions({}); }},
+    {"social-activations.jsonl",
+        [] {
+            platform::SocialClient::shared().setDefaultAppID("app");
+            platform::SocialClient::shared().activateApp();
+            platform::SocialClient::shared().setDefaultAppID({});
+        }},
+    {"analytics-hits.jsonl",
+        [] {
+            platform::AnalyticsClient& analytics = platform::AnalyticsClient::sharedInstance();
+            analytics.resetForTesting();
+            analytics.trackerWithTrackingId("UA-1-1")->send(platform::AnalyticsClient::screenView());
+            analytics.dispatch();
+            analytics.resetForTesting();
+        }},
+};
+
+// A link in place of a data file, to a file of the player's or to nowhere yet: the
+// game writes neither through it nor at its end, and keeps the link aside.
+TEST(DataFolder, ALinkInPlaceOfADataFileIsKeptAsideAndNeverWrittenThrough)
+{
+    for (const Writer& w : kWriters) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(w.file) + (dangling ? ", dangling link" : ", link to a file"));
+            QTemporaryDir elsewhere;
+            const QString target = elsewhere.filePath("profile");
+            const QByteArray precious = "the player's own file\n";
+            if (!dangling)
+                put(target, precious);
+            ScopedDataFolder folder;
+            const QString path = folder.file(w.file);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+            LogCapture log;
+            w.write();
+
+            if (dangling)
+                EXPECT_FALSE(QFile::exists(target));
+            else
+                EXPECT_EQ(contentsOf(target), precious);
+            EXPECT_TRUE(isPlainFile(path)); // written afresh, as the game's own
+            const QStringList kept = damagedCopies(folder.path(), w.file);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_TRUE(isLink(folder.file(kept.first())));
+            EXPECT_TRUE(log.contains("it is a link, which the game does not follow"))
+                << log.lines().join('\n').toStdString();
+        }
+    }
+}
+
+// A settings, rating or conversion file the game reads is not read through a link.
+TEST(DataFolder, ALinkInPlaceOfAFileTheGameReadsIsNotRead)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("secrets.ini");
+    put(target, "[General]\ngaldrent.Mirrel.UserName=Secret\ngaldrent.Mirrel.UserCheck=true\n");
+    ScopedDataFolder folder;
+    const QString path = folder.file("UserDefaults.ini");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    LogCapture log;
+    const platform::IniUserDefaults defaults(path);
+    EXPECT_FALSE(defaults.valueForKey("galdrent.Mirrel.UserName").isValid());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(damagedCopies(folder.path(), "UserDefaults.ini").size(), 1);
+    EXPECT_EQ(log.lines().size(), 1);
+}
+
+// What can stand in a lock's place. Each fails a save at once, or after the bound
+// for a game that holds it; the changes wait for the next save, which goes through
+// once the way is clear.
+TEST(DataFolder, ALockThatCannotBeTakenFailsTheSaveInBoundedTimeOnceLoggedAndTheChangesWait)
+{
+    const auto unlink = [](const QString& lock) {
+        return std::function<void()>([lock] { ::unlink(QFile::encodeName(lock).constData()); });
+    };
+    const struct {
+        const char* name;
+        // Lays the obstacle; what it answers takes it away.
+        std::function<std::function<void()>(const QString& lockPath)> lay;
+        const char* said;
+        bool waits;
+    } obstacles[] = {
+        {"a folder",
+            [](const QString& lock) {
+                QDir().mkdir(lock);
+                return std::function<void()>([lock] { QDir().rmdir(lock); });
+            },
+            "is a folder", false},
+        {"a dangling link",
+            [&](const QString& lock) {
+                ::symlink("/nonexistent/mirrel-lock", QFile::encodeName(lock).constData());
+                return unlink(lock);
+            },
+            "is a link", false},
+        {"a link to a file",
+            [&](const QString& lock) {
+                ::symlink("/etc/passwd", QFile::encodeName(lock).constData());
+                return unlink(lock);
+            },
+            "is a link", false},
+        {"a pipe",
+            [&](const QString& lock) {
+                ::mkfifo(QFile::encodeName(lock).constData(), 0600);
+                return unlink(lock);
+            },
+            "is not a file", false},
+        {"held by another game that does not let go",
+            [](const QString& lock) {
+                auto held = std::make_shared<QLockFile>(lock);
+                EXPECT_TRUE(held->tryLock());
+                return std::function<void()>([held] { held->unlock(); });
+            },
+            "another game holds its lock", true},
+    };
+    for (const auto& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file("UserDefaults.ini");
+        const std::function<void()> clear = o.lay(path + ".lock");
+        platform::IniUserDefaults defaults(path);
+        defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+        LogCapture log;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_FALSE(defaults.synchronize());
+        if (o.waits) {
+            EXPECT_GE(timer.elapsed(), 2 * platform::kLockWaitMs - 100); // each save waited its turn
+        }
+        // Far from Qt's own wait, which is endless for most of these; a bound, not a speed target.
+        EXPECT_LT(timer.elapsed(), 15000);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(o.said)) << log.lines().first().toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+
+        clear();
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
+    }
+}
+
+// The rating and conversion counts go on without their save when their lock or
+// their file is blocked, saying so once.
+TEST(DataFolder, RatingAndConversionCountsGoOnPastABlockedFileOrLock)
+{
+    const struct {
+        const char* name;
+        const char* blocked;
+        std::function<void()> use;
+    } cases[] = {
+        {"rating lock", "rating.ini.lock", [] { platform::RatingPrompt::sharedInstance().appLaunched(false); }},
+        {"rating file", "rating.ini", [] { platform::RatingPrompt::sharedInstance().appLaunched(false); }},
+        {"conversion lock", "conversion.ini.lock",
+            [] {
+                platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "l", "1", false);
+            }},
+        {"conversion file", "conversion.ini",
+            [] {
+                platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "l", "1", false);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        ASSERT_TRUE(QDir().mkdir(folder.file(c.blocked)));
+        LogCapture log;
+        QElapsedTimer timer;
+        timer.start();
+        c.use();
+        c.use();
+        EXPECT_LT(timer.elapsed(), 10000);
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.lines().first().contains("a folder")) << log.lines().first().toStdString();
+        EXPECT_TRUE(QFileInfo(folder.file(c.blocked)).isDir()); // left as the player made it
+    }
+}
+
+// A full disk (here the file-size limit stands in for it) fails each save the same
+// way: one line with the real reason, and the settings keep trying.
+TEST(DataFolder, ASaveThatKeepsFailingSaysWhyOnceAndTheSettingsGetThroughLater)
+{
+    ScopedDataFolder folder;
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 8;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    platform::IniUserDefaults defaults(folder.file("UserDefaults.ini"));
+    LogCapture log;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (int i = 0; i < 10; ++i)
+        platform::saveReminderState({});
+    defaults.setValue("galdrent.Mirrel.UserName", "A name typed on a full disk");
+    const bool savedWhileFull = defaults.synchronize();
+    const bool savedAgainWhileFull = defaults.synchronize();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(savedWhileFull);
+    EXPECT_FALSE(savedAgainWhileFull);
+    const QStringList reminders = log.lines().filter("Reminders cannot be saved");
+    ASSERT_EQ(reminders.size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(reminders.first().endsWith("File too large")) << reminders.first().toStdString();
+    EXPECT_EQ(log.lines().filter("settings file").size(), 1) << log.lines().join('\n').toStdString();
+
+    // Room again: the next flush writes the name, though nothing changed since.
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(
+        platform::IniUserDefaults(folder.file("UserDefaults.ini")).valueForKey("galdrent.Mirrel.UserName").toString(),
+        "A name typed on a full disk");
+    EXPECT_EQ(QDir(folder.path()).entryList({"UserDefaults.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

@@ -94,6 +94,16 @@ TEST_F(Pushes, AHugeMessageIsRefusedUnread)
     EXPECT_TRUE(spinUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(received.size(), 0);
 
+    // A flood of them is refused as well, without a line each.
+    for (int i = 0; i < 3; ++i) {
+        QLocalSocket more;
+        more.connectToServer(channel.socketPath());
+        ASSERT_TRUE(more.waitForConnected(1000));
+        more.write(framed(QByteArray(16, 'x'), quint32(body.size() + i)));
+        EXPECT_TRUE(spinUntil([&] { return more.state() == QLocalSocket::UnconnectedState; }));
+    }
+    EXPECT_EQ(log.lines().filter("Push message refused").size(), 1);
+
     // The channel still takes the next good push.
     QLocalSocket next;
     next.connectToServer(channel.socketPath());
