@@ -28,6 +28,9 @@ constexpr int kRetryBusyTimeoutMs = 200;
 bool addStore(
     platform::PersistentStoreCoordinator& coordinator, const QString& storePath, bool retry, ContextError* error)
 {
+    // A link in place of the store or its journals would have the store written wherever it points.
+    for (const QString& file : {storePath, storePath + "-journal", storePath + "-wal", storePath + "-shm"})
+        platform::keepLinkOut(file, platform::lcStore(), QStringLiteral("The records store file %1").arg(file));
     if (coordinator.addSqliteStore(storePath, error)) {
         if (retry)
             platform::log(platform::lcStore(), QStringLiteral("The records store is open again"));
@@ -100,9 +103,6 @@ std::shared_ptr<platform::PersistentStoreCoordinator> RecordsStack::persistentSt
         return m_persistentStoreCoordinator;
     m_storePath = QDir(applicationDocumentsDirectory()).filePath(QStringLiteral("dbDownloads.sqlite"));
     m_persistentStoreCoordinator = std::make_shared<platform::PersistentStoreCoordinator>(managedObjectModel());
-    // A link in place of the store or its journals would have the store written wherever it points.
-    for (const QString& file : {storePath, storePath + "-journal", storePath + "-wal", storePath + "-shm"})
-        platform::keepLinkOut(file, platform::lcStore(), QStringLiteral("The records store file %1").arg(file));
     ContextError error;
     addStore(*m_persistentStoreCoordinator, m_storePath, false, &error);
     return m_persistentStoreCoordinator;

@@ -311,6 +311,8 @@ TEST(Log, StderrLinesNameTheGameAndTheArea)
     EXPECT_EQ(ours,
         QStringList({"Mirrel [store]: Saved 3 records, 100%% sure", "Mirrel [push]: No socket",
             QString::fromUtf8("Mirrel [crash]: Zo\u00eb \u2014 d\u00e9j\u00e0")}));
+}
+
 bool isLink(const QString& path)
 {
     struct stat st { };
