@@ -2,10 +2,10 @@
 // active: each payload goes from its JSON bytes through the push handling the
 // running game uses, up to the alert on the window.
 #include "app/AppDelegate.h"
-#include "platform/Application.h"
-#include "platform/CloudBackend.h"
-#include "platform/PushChannel.h"
-#include "platform/Window.h"
+#include "platform/clients/CloudBackend.h"
+#include "platform/clients/PushChannel.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +45,7 @@ void BM_AlertFlood(benchmark::State& state)
     double growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Window window;
+        platform::Window window;
         window.setFixedSize(768, 1024);
         window.show();
         platform::Application app;

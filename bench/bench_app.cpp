@@ -1,5 +1,5 @@
 // Speed of the services the match calls while the player is touching sticks.
-#include "platform/Audio.h"
+#include "platform/system/Audio.h"
 #include "services/KVSoundManager.h"
 
 #include <QTemporaryDir>

@@ -72,7 +72,7 @@ BENCHMARK(BM_PickWorstCase);
 
 // --- Drawing the field --------------------------------------------------------------
 
-#include "platform/Device.h"
+#include "platform/system/Device.h"
 #include "views/IdiomMetrics.h"
 #include "views/KVGlowLabel.h"
 #include "views/KVPegaVaretasView.h"
@@ -100,7 +100,7 @@ struct FieldScene {
 
     explicit FieldScene(int percent)
     {
-        Device::setIdiom(Idiom::Tablet);
+        platform::Device::setIdiom(platform::Idiom::Tablet);
         const double scale = percent / 100.0;
         field.resize(qRound(768 * scale), qRound(800 * scale));
         field.setTransform(QTransform::fromScale(scale, scale));

@@ -1,8 +1,8 @@
 // Speed of the records store on a real SQLite file: the main menu's reload, the
 // first reload of an overgrown store, and the end of a match with its save.
-#include "platform/IniUserDefaults.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
 #include "rules/records/KVCoreDataManager.h"
 
 #include <QCoreApplication>

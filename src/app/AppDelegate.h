@@ -5,8 +5,8 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "platform/Application.h"
-#include "platform/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "rules/store/ObjectModel.h"
 
 namespace platform {
@@ -22,8 +22,8 @@ public:
     static AppDelegate& shared();
 
     // --- Start-up and application events -----------------------------------------
-    Window* window() const { return m_window; }
-    void setWindow(Window* window) override { m_window = window; }
+    platform::Window* window() const { return m_window; }
+    void setWindow(platform::Window* window) override { m_window = window; }
 
     // Runs the start-up once per process and answers true.
     bool application_didFinishLaunchingWithOptions(
@@ -55,6 +55,6 @@ private:
     AppDelegate();
 
     // --- Start-up state ----------------------------------------------------------
-    QPointer<Window> m_window;
+    QPointer<platform::Window> m_window;
     bool m_launched = false;
 };

@@ -1,7 +1,7 @@
 #include "app/MainStoryboard.h"
 
-#include "platform/ServiceLook.h"
-#include "platform/Storyboard.h"
+#include "platform/ui/ServiceLook.h"
+#include "platform/ui/Storyboard.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVGameViewController.h"
@@ -12,10 +12,10 @@
 #include "views/FocusRing.h"
 #include "views/Style.h"
 
-Storyboard& mainStoryboard()
+platform::Storyboard& mainStoryboard()
 {
-    static Storyboard storyboard = [] {
-        Storyboard s;
+    static platform::Storyboard storyboard = [] {
+        platform::Storyboard s;
         s.registerScreen(QStringLiteral("KVMainViewController"), [] { return new KVMainViewController; });
         s.registerScreen(QStringLiteral("KVGameViewController"), [] { return new KVGameViewController; });
         s.registerScreen(QStringLiteral("KVPauseViewController"), [] { return new KVPauseViewController; });

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
-#include "platform/Application.h"
-#include "platform/RunApplication.h"
-#include "platform/Storyboard.h"
+#include "platform/process/RunApplication.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QCoreApplication>
 
@@ -12,5 +12,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Mirrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIRREL_VERSION));
     return platform::runApplication(
-        argc, argv, AppDelegate::shared(), []() -> Storyboard* { return &mainStoryboard(); });
+        argc, argv, AppDelegate::shared(), []() -> platform::Storyboard* { return &mainStoryboard(); });
 }

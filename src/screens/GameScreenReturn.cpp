@@ -4,7 +4,7 @@
 
 namespace GameScreenReturn {
 
-bool setFlag(ViewController* presenter, Flag flag)
+bool setFlag(platform::ViewController* presenter, Flag flag)
 {
     auto* game = qobject_cast<KVGameViewController*>(presenter);
     if (!game)

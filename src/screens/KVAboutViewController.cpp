@@ -2,11 +2,11 @@
 
 #include "ui_KVAboutViewController.h"
 
-#include "platform/Config.h"
-#include "platform/Localized.h"
-#include "platform/Log.h"
-#include "platform/RatingPrompt.h"
-#include "platform/WebAddress.h"
+#include "platform/clients/RatingPrompt.h"
+#include "platform/storage/Config.h"
+#include "platform/system/Localized.h"
+#include "platform/system/Log.h"
+#include "platform/system/WebAddress.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
@@ -116,8 +116,8 @@ void KVAboutViewController::btnMoreAppsTouched(QObject*)
     KVGoogleAnalytics::ga_trackEventWith_action(AnalyticsWords::CategoryAboutMenu, AnalyticsWords::ActionMoreApps);
     KVSoundManager::shared().playMenu();
 
-    const QVariantMap parameters{{StoreProductSheet::ItemIdentifierParameter, aboutValue("moreAppsItem")}};
-    auto* sheet = new StoreProductSheet(this);
+    const QVariantMap parameters{{platform::StoreProductSheet::ItemIdentifierParameter, aboutValue("moreAppsItem")}};
+    auto* sheet = new platform::StoreProductSheet(this);
     sheet->setDelegate(this);
     sheet->loadProductWithParameters_completionBlock(parameters, [](bool, const QString& error) {
         if (!error.isEmpty())
@@ -142,7 +142,7 @@ void KVAboutViewController::btnAboutOstravelaTouched(QObject*)
     tentarAbrirUrl(aboutValue("ostravelaPage"));
 }
 
-void KVAboutViewController::productViewControllerDidFinish(StoreProductSheet* sheet)
+void KVAboutViewController::productViewControllerDidFinish(platform::StoreProductSheet* sheet)
 {
     if (sheet)
         sheet->dismiss();

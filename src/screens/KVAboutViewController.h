@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/StoreProductSheet.h"
+#include "platform/clients/StoreProductSheet.h"
 #include "views/KVViewController.h"
 
 #include <memory>
@@ -13,7 +13,7 @@ class KVAboutViewController;
 
 // Credits and links: rate the game, the store's page of more games, the maker's and
 // the agency's web pages, and back to the menu.
-class KVAboutViewController : public KVViewController, public StoreProductSheetDelegate {
+class KVAboutViewController : public KVViewController, public platform::StoreProductSheetDelegate {
     Q_OBJECT
 public:
     explicit KVAboutViewController(QWidget* parent = nullptr);
@@ -31,7 +31,7 @@ public:
     // Opens a web page in the browser when the desktop can; anything else is ignored.
     void tentarAbrirUrl(const QString& address);
 
-    void productViewControllerDidFinish(StoreProductSheet* sheet) override;
+    void productViewControllerDidFinish(platform::StoreProductSheet* sheet) override;
 
 public slots:
     void btnBackToMenuTouched(QObject* sender = nullptr);

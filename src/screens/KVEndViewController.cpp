@@ -2,7 +2,7 @@
 
 #include "ui_KVEndViewController.h"
 
-#include "platform/Localized.h"
+#include "platform/system/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/GameScreenReturn.h"
 #include "services/AnalyticsWords.h"

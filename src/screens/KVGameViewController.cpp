@@ -1,10 +1,10 @@
 #include "screens/KVGameViewController.h"
 
-#include "platform/AnimationLengths.h"
-#include "platform/Bundle.h"
-#include "platform/CloudBackend.h"
-#include "platform/Device.h"
-#include "platform/Localized.h"
+#include "platform/clients/CloudBackend.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
+#include "platform/system/Localized.h"
+#include "platform/ui/AnimationLengths.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "services/AnalyticsWords.h"
@@ -78,9 +78,9 @@ KVGameViewController::KVGameViewController(QWidget* parent)
     sizeHeader();
     // The table is the screen less the banner's slot below it, in the idiom's points,
     // whatever pixels the window gives it: every player deals on the same table.
-    const QSize screenPoints = Device::screenSize();
+    const QSize screenPoints = platform::Device::screenSize();
     ui->pegaVaretasGame->setFrameInPoints(
-        QRectF(0, 0, screenPoints.width(), screenPoints.height() - Device::bannerSize().height()));
+        QRectF(0, 0, screenPoints.width(), screenPoints.height() - platform::Device::bannerSize().height()));
     connect(ui->btnStart, &QPushButton::clicked, this, [this] { btnStartTouched(); });
     connect(ui->btnPause, &QPushButton::clicked, this, [this] { btnPauseTouched(); });
     // An alert over the window takes the player's touches while the clock would
@@ -141,8 +141,9 @@ void KVGameViewController::sizeHeader()
 {
     const IdiomMetrics& metrics = IdiomMetrics::current();
     for (QLabel* label : {ui->lblScore, ui->labelScore, ui->lblTime, ui->labelTime})
-        TextOutline::install(label, std::max(1, Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
-    ui->btnPause->setIconSize(QSize(Device::scaled(32), Device::scaled(32)));
+        TextOutline::install(
+            label, std::max(1, platform::Device::scaled(metrics.headerOutline)), QColor(30, 14, 2, 230));
+    ui->btnPause->setIconSize(QSize(platform::Device::scaled(32), platform::Device::scaled(32)));
 }
 
 void KVGameViewController::viewDidChangeScale()

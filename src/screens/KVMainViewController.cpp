@@ -2,7 +2,7 @@
 
 #include "ui_KVMainViewController.h"
 
-#include "platform/Localized.h"
+#include "platform/system/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"

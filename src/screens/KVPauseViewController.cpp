@@ -2,7 +2,7 @@
 
 #include "ui_KVPauseViewController.h"
 
-#include "platform/Localized.h"
+#include "platform/system/Localized.h"
 #include "screens/GameScreenReturn.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"

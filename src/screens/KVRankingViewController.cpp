@@ -2,7 +2,7 @@
 
 #include "ui_KVRankingViewController.h"
 
-#include "platform/Localized.h"
+#include "platform/system/Localized.h"
 #include "screens/KVEndViewController.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"

@@ -1,8 +1,8 @@
 #include "services/GameHouseAds.h"
 
-#include "platform/AdNetwork.h"
-#include "platform/Device.h"
-#include "platform/Localized.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/system/Device.h"
+#include "platform/system/Localized.h"
 #include "rules/game/MatchRules.h"
 #include "rules/game/PegaVaretasBoard.h"
 
@@ -61,7 +61,7 @@ BannerLine bannerTagline(const QRectF& banner, int ad)
     const double h = banner.height();
     QFont font(QStringLiteral("Helvetica"));
     // However small the banner is drawn, its line stays as large as the desktop's small font.
-    font.setPixelSize(std::max(static_cast<int>(h * 0.22), Device::smallTextPixels()));
+    font.setPixelSize(std::max(static_cast<int>(h * 0.22), platform::Device::smallTextPixels()));
     const QFontMetricsF metrics(font);
     const bool fits = metrics.horizontalAdvance(text.tagline) <= area.width();
     return {fits ? text.tagline : text.shortTagline, font,
@@ -126,7 +126,7 @@ void drawBanner(QPainter& p, const QRectF& r, int ad)
     const double left = area.left();
     const double width = area.width();
     QFont headline(QStringLiteral("Helvetica"), 10, QFont::Bold);
-    headline.setPixelSize(std::max(static_cast<int>(h * 0.32), Device::smallTextPixels()));
+    headline.setPixelSize(std::max(static_cast<int>(h * 0.32), platform::Device::smallTextPixels()));
     p.setFont(headline);
     p.setPen(QColor(255, 244, 214));
     p.drawText(

@@ -1,7 +1,7 @@
 #include "services/KVBannerView.h"
 
-#include "platform/Config.h"
-#include "platform/Device.h"
+#include "platform/storage/Config.h"
+#include "platform/system/Device.h"
 #include "services/AnalyticsWords.h"
 #include "services/GameHouseAds.h"
 #include "services/KVGoogleAnalytics.h"
@@ -10,8 +10,8 @@ namespace {
 // The window draws everything at its one factor, larger or smaller, the banner too.
 QSize scaledBannerSize()
 {
-    const QSize banner = Device::bannerSize();
-    return QSize(Device::scaled(banner.width()), Device::scaled(banner.height()));
+    const QSize banner = platform::Device::bannerSize();
+    return QSize(platform::Device::scaled(banner.width()), platform::Device::scaled(banner.height()));
 }
 } // namespace
 
@@ -52,11 +52,11 @@ platform::AdRequest KVBannerView::request()
 
 QString KVBannerView::adUnitForScreen(const QString& screenClass)
 {
-    const QString idiom = Device::isPhone() ? QStringLiteral(".phone") : QStringLiteral(".tablet");
+    const QString idiom = platform::Device::isPhone() ? QStringLiteral(".phone") : QStringLiteral(".tablet");
     return platform::configValue(QStringLiteral("ads"), screenClass + idiom);
 }
 
-void KVBannerView::requestBanner_target(const QString& adUnitId, ViewController* target)
+void KVBannerView::requestBanner_target(const QString& adUnitId, platform::ViewController* target)
 {
     bannerView_->setAdUnitID(adUnitId);
     bannerView_->setRootViewController(target);

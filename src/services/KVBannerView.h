@@ -1,9 +1,11 @@
 #pragma once
-#include "platform/AdNetwork.h"
+#include "platform/clients/AdNetwork.h"
 
 #include <QWidget>
 
+namespace platform {
 class ViewController;
+}
 
 // The advertisement banner that every screen carries in its bannerView outlet.
 // The layout (.ui) creates it (promoted QWidget); it holds one banner of the
@@ -18,7 +20,7 @@ public:
     void addBannerConstraints();
 
     // Gives the banner its unit and screen and loads a fresh one.
-    void requestBanner_target(const QString& adUnitId, ViewController* target);
+    void requestBanner_target(const QString& adUnitId, platform::ViewController* target);
 
     // The unit a screen passes for the device's idiom, from the advertisement
     // configuration: "<screen class>.phone" or "<screen class>.tablet".

@@ -1,7 +1,7 @@
-#include "platform/IniUserDefaults.h"
-#include "platform/Localized.h"
-#include "platform/Log.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/system/Localized.h"
+#include "platform/system/Log.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "services/RecordsStack.h"
 

@@ -1,7 +1,7 @@
 #include "services/KVFBLikeButton.h"
 
-#include "platform/Config.h"
-#include "platform/SocialNetwork.h"
+#include "platform/clients/SocialNetwork.h"
+#include "platform/storage/Config.h"
 
 KVFBLikeButton::KVFBLikeButton(QWidget* parent)
     : QWidget(parent)

@@ -1,7 +1,7 @@
 #include "services/KVGameKitManager.h"
 
-#include "platform/Log.h"
-#include "platform/ViewController.h"
+#include "platform/system/Log.h"
+#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -20,9 +20,9 @@ KVGameKitManager::~KVGameKitManager()
     platform::GameCenterLocalPlayer::localPlayer().setAuthenticateHandler({});
 }
 
-void KVGameKitManager::authenticateLocalPlayer(ViewController* presenter)
+void KVGameKitManager::authenticateLocalPlayer(platform::ViewController* presenter)
 {
-    QPointer<ViewController> screen(presenter);
+    QPointer<platform::ViewController> screen(presenter);
     platform::GameCenterLocalPlayer::localPlayer().setAuthenticateHandler(
         [this, screen](platform::GameCenterSignInView* signInView, const std::optional<platform::GameCenterError>&) {
             // The error is not looked at: a player who is not signed in is reason enough.
@@ -55,7 +55,7 @@ void KVGameKitManager::reportScore(int32_t score)
     });
 }
 
-void KVGameKitManager::showLeaderboard(ViewController* presenter)
+void KVGameKitManager::showLeaderboard(platform::ViewController* presenter)
 {
     auto* leaderboard = new platform::GameCenterViewController;
     leaderboard->setGameCenterDelegate(this);

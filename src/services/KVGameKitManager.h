@@ -1,12 +1,14 @@
 #pragma once
-#include "platform/GameCenter.h"
+#include "platform/clients/GameCenter.h"
 
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
+namespace platform {
 class ViewController;
+}
 
 // Game Center: sign-in, score reports and the leaderboard view. Scores go to
 // the leaderboard only while the player is signed in; nothing is held back for later.
@@ -22,9 +24,9 @@ public:
 
     // Sets the sign-in handler; `presenter` shows any sign-in view. The screen
     // given last is the one that presents.
-    void authenticateLocalPlayer(ViewController* presenter);
+    void authenticateLocalPlayer(platform::ViewController* presenter);
     void reportScore(int32_t score);
-    void showLeaderboard(ViewController* presenter);
+    void showLeaderboard(platform::ViewController* presenter);
 
     // Closes the leaderboard view.
     void gameCenterViewControllerDidFinish(platform::GameCenterViewController* controller) override;

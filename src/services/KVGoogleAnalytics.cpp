@@ -1,7 +1,7 @@
 #include "services/KVGoogleAnalytics.h"
 
-#include "platform/AnalyticsClient.h"
-#include "platform/Application.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/ui/Application.h"
 #include "services/AnalyticsWords.h"
 
 using platform::AnalyticsClient;

@@ -1,7 +1,7 @@
 #include "services/KVInterstitialManager.h"
 
-#include "platform/Config.h"
-#include "platform/Log.h"
+#include "platform/storage/Config.h"
+#include "platform/system/Log.h"
 #include "services/AnalyticsWords.h"
 #include "services/GameHouseAds.h"
 #include "services/KVBannerView.h"
@@ -24,7 +24,7 @@ void KVInterstitialManager::setInterstitial(std::unique_ptr<platform::AdIntersti
     m_interstitial = std::move(interstitial);
 }
 
-bool KVInterstitialManager::tryPresenteInterstitialsInViewController(ViewController* screen)
+bool KVInterstitialManager::tryPresenteInterstitialsInViewController(platform::ViewController* screen)
 {
     if (m_hasAvailableAds) {
         m_hasAvailableAds = false;

@@ -1,9 +1,11 @@
 #pragma once
-#include "platform/AdNetwork.h"
+#include "platform/clients/AdNetwork.h"
 
 #include <memory>
 
+namespace platform {
 class ViewController;
+}
 
 // Offers a full-screen advertisement when a match is restarted from the end
 // screen: a Restart either shows the one that has arrived since the last Restart,
@@ -20,7 +22,7 @@ public:
 
     // true when a received interstitial is shown over `screen` now; false when
     // none was ready and a new one has started loading.
-    bool tryPresenteInterstitialsInViewController(ViewController* screen);
+    bool tryPresenteInterstitialsInViewController(platform::ViewController* screen);
 
     bool hasAvailableAds() const { return m_hasAvailableAds; }
     void setHasAvailableAds(bool available) { m_hasAvailableAds = available; }

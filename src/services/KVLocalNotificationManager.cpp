@@ -1,7 +1,7 @@
 #include "services/KVLocalNotificationManager.h"
 
-#include "platform/Application.h"
-#include "platform/Localized.h"
+#include "platform/system/Localized.h"
+#include "platform/ui/Application.h"
 
 #include <QDateTime>
 #include <QTimeZone>

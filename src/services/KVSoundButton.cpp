@@ -1,6 +1,6 @@
 #include "services/KVSoundButton.h"
 
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"

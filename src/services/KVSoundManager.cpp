@@ -1,9 +1,9 @@
 #include "services/KVSoundManager.h"
 
-#include "platform/Audio.h"
-#include "platform/IniUserDefaults.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/system/Audio.h"
+#include "platform/system/Log.h"
+#include "platform/system/NotificationCenter.h"
 
 #include <system_error>
 #include <thread>
@@ -66,12 +66,12 @@ void KVSoundManager::readSoundStatus()
 KVSoundManager::~KVSoundManager()
 {
     // Only a manager made for a test goes away; the shared one observes for good.
-    NotificationCenter::defaultCenter().removeObserver(m_volumeObserver);
+    platform::NotificationCenter::defaultCenter().removeObserver(m_volumeObserver);
 }
 
 void KVSoundManager::observeVolumeNotification()
 {
-    m_volumeObserver = NotificationCenter::defaultCenter().addObserver(
+    m_volumeObserver = platform::NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("notificationUpdateVolume"), [this] { updateSoundStatus(); });
 }
 

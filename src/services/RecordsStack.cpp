@@ -1,10 +1,10 @@
 #include "services/RecordsStack.h"
 
-#include "platform/DataFile.h"
-#include "platform/DataFolder.h"
-#include "platform/Log.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/DataFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
+#include "platform/system/Log.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "views/CellRanking.h"
 
-#include "platform/Device.h"
-#include "platform/ElidedLabel.h"
-#include "platform/Localized.h"
-#include "platform/Window.h"
+#include "platform/system/Device.h"
+#include "platform/system/Localized.h"
+#include "platform/ui/ElidedLabel.h"
+#include "platform/ui/Window.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "views/IdiomMetrics.h"
 
@@ -27,9 +27,9 @@ void CellRanking::sizeForWindow()
 {
     const IdiomMetrics& metrics = IdiomMetrics::current();
     // The window draws the row at its one factor, larger or smaller.
-    const auto px = [](int points) { return Device::scaled(points); };
+    const auto px = [](int points) { return platform::Device::scaled(points); };
     // Texts shrink with the window only down to the desktop's small font.
-    const auto textPx = [](int points) { return Device::scaledText(points); };
+    const auto textPx = [](int points) { return platform::Device::scaledText(points); };
     ui->recordeIndicator->setFixedSize(px(metrics.recordMarker.width()), px(metrics.recordMarker.height()));
     ui->labelPosicao->setFont(rankingFont(textPx(metrics.positionFont), true));
     ui->labelPosicao->setFixedWidth(px(metrics.positionWidth));
@@ -41,7 +41,7 @@ void CellRanking::sizeForWindow()
 
 bool CellRanking::event(QEvent* event)
 {
-    if (event->type() == Window::scaleChangeEvent()) {
+    if (event->type() == platform::Window::scaleChangeEvent()) {
         sizeForWindow();
         return true;
     }

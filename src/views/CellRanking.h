@@ -7,7 +7,9 @@
 #include <memory>
 
 class QLabel;
+namespace platform {
 class ElidedLabel;
+}
 namespace Ui {
 class CellRanking;
 }

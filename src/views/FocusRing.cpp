@@ -1,6 +1,6 @@
 #include "views/FocusRing.h"
 
-#include "platform/Device.h"
+#include "platform/system/Device.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -14,7 +14,7 @@ constexpr int kRingPixels = 4;
 
 int ringWidth()
 {
-    return std::max(3, Device::scaled(kRingPixels));
+    return std::max(3, platform::Device::scaled(kRingPixels));
 }
 
 // Hears every focus change and touch of the application and keeps the one ring.

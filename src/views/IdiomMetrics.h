@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Device.h"
+#include "platform/system/Device.h"
 
 #include <QSize>
 
@@ -53,9 +53,9 @@ struct IdiomMetrics {
     int scoreFont;
     int scoreMinWidth;
 
-    static const IdiomMetrics& of(Idiom idiom);
+    static const IdiomMetrics& of(platform::Idiom idiom);
     // The idiom the game is laid out for now.
-    static const IdiomMetrics& current() { return of(Device::idiom()); }
+    static const IdiomMetrics& current() { return of(platform::Device::idiom()); }
 };
 
 inline constexpr IdiomMetrics kPhoneMetrics{
@@ -124,7 +124,7 @@ inline constexpr IdiomMetrics kTabletMetrics{
     .scoreMinWidth = 120,
 };
 
-inline const IdiomMetrics& IdiomMetrics::of(Idiom idiom)
+inline const IdiomMetrics& IdiomMetrics::of(platform::Idiom idiom)
 {
-    return idiom == Idiom::Phone ? kPhoneMetrics : kTabletMetrics;
+    return idiom == platform::Idiom::Phone ? kPhoneMetrics : kTabletMetrics;
 }

@@ -1,7 +1,7 @@
 #include "views/KVAdditions.h"
 
-#include "platform/Storyboard.h"
-#include "platform/ViewController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
 #include "views/StickItem.h"
 
 #include <QAbstractButton>
@@ -13,19 +13,20 @@
 
 namespace KVAdditions {
 
-void presentViewControllerWithIdentifier(ViewController* self, const QString& identifier)
+void presentViewControllerWithIdentifier(platform::ViewController* self, const QString& identifier)
 {
     presentViewControllerWithIdentifier_completion(self, identifier, {});
 }
 
 void presentViewControllerWithIdentifier_completion(
-    ViewController* self, const QString& identifier, std::function<void()> completion)
+    platform::ViewController* self, const QString& identifier, std::function<void()> completion)
 {
-    Storyboard* storyboard = self->storyboard();
-    ViewController* screen = storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
+    platform::Storyboard* storyboard = self->storyboard();
+    platform::ViewController* screen
+        = storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
     if (!screen)
         return;
-    screen->setModalTransitionStyle(ViewController::TransitionStyle::CrossDissolve);
+    screen->setModalTransitionStyle(platform::ViewController::TransitionStyle::CrossDissolve);
     self->presentViewController(screen, true, std::move(completion));
 }
 

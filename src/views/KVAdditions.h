@@ -2,7 +2,9 @@
 #include <QString>
 #include <functional>
 
+namespace platform {
 class ViewController;
+}
 class QAbstractButton;
 class QGraphicsObject;
 class QWidget;
@@ -13,9 +15,9 @@ namespace KVAdditions {
 
 // Makes the screen `identifier` from the caller's storyboard and presents it over
 // the caller with a cross-dissolve.
-void presentViewControllerWithIdentifier(ViewController* self, const QString& identifier);
+void presentViewControllerWithIdentifier(platform::ViewController* self, const QString& identifier);
 void presentViewControllerWithIdentifier_completion(
-    ViewController* self, const QString& identifier, std::function<void()> completion);
+    platform::ViewController* self, const QString& identifier, std::function<void()> completion);
 
 void setNormalTitle(QAbstractButton* button, const QString& title);
 

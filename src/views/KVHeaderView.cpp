@@ -1,6 +1,6 @@
 #include "views/KVHeaderView.h"
 
-#include "platform/Device.h"
+#include "platform/system/Device.h"
 #include "views/IdiomMetrics.h"
 
 #include <QLabel>
@@ -15,12 +15,12 @@ KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& tit
 {
     const IdiomMetrics& metrics = IdiomMetrics::current();
     // The window draws the header at its one factor, larger or smaller.
-    const auto scale = float(Device::scale());
+    const auto scale = float(platform::Device::scale());
     const float h = float(metrics.rankingHeaderHeight) * scale;
     const float m = float(metrics.rankingHeaderSideMargin) * scale;
     const float lh = float(metrics.rankingHeaderTitleHeight) * scale;
     const float b = float(metrics.rankingHeaderTitleBottom) * scale;
-    const int fontSize = Device::scaled(metrics.rankingHeaderFont);
+    const int fontSize = platform::Device::scaled(metrics.rankingHeaderFont);
 
     auto* header = new KVHeaderView;
     header->setGeometry(0, 0, int(tableWidth), int(h));

@@ -1,7 +1,7 @@
 #include "views/KVPegaVaretasView.h"
 
-#include "platform/Bundle.h"
-#include "platform/Device.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "views/StickItem.h"
 
 #include <QGraphicsScene>
@@ -59,7 +59,7 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
 
     m_sticks.reserve(PegaVaretasBoard::kSticks);
     m_board.setFieldObserver(this);
-    m_board.setIdiomSource([] { return Device::isPhone(); });
+    m_board.setIdiomSource([] { return platform::Device::isPhone(); });
     // The board deals in the idiom's points; the window shows the table at its factor.
     m_board.setFrameSource([this] {
         const QRectF frame = frameInPoints();
@@ -121,7 +121,7 @@ QRectF KVPegaVaretasView::frameInPoints() const
 {
     if (!m_frameInPoints.isEmpty())
         return m_frameInPoints;
-    const double scale = Device::scale();
+    const double scale = platform::Device::scale();
     return QRectF(x() / scale, y() / scale, width() / scale, height() / scale);
 }
 
@@ -193,7 +193,7 @@ void KVPegaVaretasView::fitSceneToView()
 {
     // Sticks and labels keep the idiom's sizes in the scene; the view draws them
     // larger or smaller by the factor the whole screen is drawn at.
-    const double scale = Device::scale();
+    const double scale = platform::Device::scale();
     setTransform(QTransform::fromScale(scale, scale));
     const QRectF frame = frameInPoints();
     setSceneRect(0, 0, frame.width(), frame.height());

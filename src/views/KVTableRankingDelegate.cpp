@@ -1,7 +1,7 @@
 #include "views/KVTableRankingDelegate.h"
 
-#include "platform/Device.h"
-#include "platform/Localized.h"
+#include "platform/system/Device.h"
+#include "platform/system/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "views/CellRanking.h"
 #include "views/IdiomMetrics.h"
@@ -17,12 +17,12 @@ KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent)
 
 int KVTableRankingDelegate::rowHeight() const
 {
-    return int(IdiomMetrics::current().rankingRowHeight * Device::scale());
+    return int(IdiomMetrics::current().rankingRowHeight * platform::Device::scale());
 }
 
 int KVTableRankingDelegate::headerHeight() const
 {
-    return int(IdiomMetrics::current().rankingHeaderHeight * Device::scale());
+    return int(IdiomMetrics::current().rankingHeaderHeight * platform::Device::scale());
 }
 
 KVHeaderView* KVTableRankingDelegate::newHeaderView(int tableWidth) const

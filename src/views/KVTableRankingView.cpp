@@ -1,7 +1,7 @@
 #include "views/KVTableRankingView.h"
 
-#include "platform/AnimationLengths.h"
-#include "platform/Window.h"
+#include "platform/ui/AnimationLengths.h"
+#include "platform/ui/Window.h"
 #include "views/CellRanking.h"
 #include "views/KVHeaderView.h"
 #include "views/KVTableRankingDelegate.h"
@@ -318,7 +318,7 @@ void KVTableRankingView::resizeEvent(QResizeEvent* event)
 
 bool KVTableRankingView::event(QEvent* event)
 {
-    if (event->type() != Window::scaleChangeEvent())
+    if (event->type() != platform::Window::scaleChangeEvent())
         return QAbstractItemView::event(event);
     if (m_loaded && m_delegateHandler) {
         m_rowHeight = m_delegateHandler->rowHeight();

@@ -1,7 +1,7 @@
 #include "views/KVTextFieldRound.h"
 
-#include "platform/Device.h"
-#include "platform/Window.h"
+#include "platform/system/Device.h"
+#include "platform/ui/Window.h"
 
 #include <QEvent>
 
@@ -19,13 +19,13 @@ bool KVTextFieldRound::event(QEvent* event)
         m_radiusTaken = true;
         const int laidOut = minimumHeight() > 0 && minimumHeight() == maximumHeight() ? minimumHeight() : height();
         m_cornerRadius = laidOut * 0.5;
-        m_radiusScale = Device::scale();
+        m_radiusScale = platform::Device::scale();
         applyLook();
     }
     // The radius stays half the height the field was created with, at the window's factor.
-    if (event->type() == Window::scaleChangeEvent() && m_radiusTaken) {
-        m_cornerRadius = m_cornerRadius * Device::scale() / m_radiusScale;
-        m_radiusScale = Device::scale();
+    if (event->type() == platform::Window::scaleChangeEvent() && m_radiusTaken) {
+        m_cornerRadius = m_cornerRadius * platform::Device::scale() / m_radiusScale;
+        m_radiusScale = platform::Device::scale();
         applyLook();
         return true;
     }

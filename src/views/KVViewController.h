@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/ViewController.h"
+#include "platform/ui/ViewController.h"
 
 // The base of every screen of the game: it lays the wooden table under the screen.
-class KVViewController : public ViewController {
+class KVViewController : public platform::ViewController {
     Q_OBJECT
 public:
     explicit KVViewController(QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #include "views/Style.h"
 
-#include "platform/Bundle.h"
-#include "platform/Device.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "services/KVBannerView.h"
 #include "services/KVFBLikeButton.h"
 #include "views/IdiomMetrics.h"
@@ -22,7 +22,7 @@ namespace {
 
 QSize scaledSize(QSize size)
 {
-    auto one = [](int v) { return v >= QWIDGETSIZE_MAX ? v : Device::scaled(v); };
+    auto one = [](int v) { return v >= QWIDGETSIZE_MAX ? v : platform::Device::scaled(v); };
     return QSize(one(size.width()), one(size.height()));
 }
 
@@ -50,14 +50,14 @@ void scaleLayout(QLayout* layout)
 {
     keepDesign(layout);
     const auto m = layout->property("designMargins").value<QMargins>();
-    layout->setContentsMargins(
-        Device::scaled(m.left()), Device::scaled(m.top()), Device::scaled(m.right()), Device::scaled(m.bottom()));
+    layout->setContentsMargins(platform::Device::scaled(m.left()), platform::Device::scaled(m.top()),
+        platform::Device::scaled(m.right()), platform::Device::scaled(m.bottom()));
     const QSize spacing = layout->property("designSpacing").toSize();
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        grid->setHorizontalSpacing(Device::scaled(spacing.width()));
-        grid->setVerticalSpacing(Device::scaled(spacing.height()));
+        grid->setHorizontalSpacing(platform::Device::scaled(spacing.width()));
+        grid->setVerticalSpacing(platform::Device::scaled(spacing.height()));
     } else if (spacing.width() > 0) {
-        layout->setSpacing(Device::scaled(spacing.width()));
+        layout->setSpacing(platform::Device::scaled(spacing.width()));
     }
     const QVariantList spacers = layout->property("designSpacers").toList();
     for (int i = 0; i < layout->count() && i < spacers.size(); ++i) {
@@ -93,7 +93,7 @@ void sizeStyledWidgets(QWidget* screen)
         if (!image.isEmpty()) {
             const QPixmap pixmap = platform::bundleImage(image);
             const bool large = widget->property("large").toBool();
-            const int width = Device::scaled(qobject_cast<QAbstractButton*>(widget)
+            const int width = platform::Device::scaled(qobject_cast<QAbstractButton*>(widget)
                     ? (large ? metrics.largeTokenSize : metrics.tokenSize)
                     : metrics.pictureWidth);
             const int height = pixmap.isNull() ? width : width * pixmap.height() / pixmap.width();
@@ -101,10 +101,11 @@ void sizeStyledWidgets(QWidget* screen)
         }
         // The sound switch draws its own images; it only takes a token's size.
         if (widget->property("sound").toBool())
-            widget->setFixedSize(Device::scaled(metrics.tokenSize), Device::scaled(metrics.tokenSize));
+            widget->setFixedSize(
+                platform::Device::scaled(metrics.tokenSize), platform::Device::scaled(metrics.tokenSize));
         // A column of menu buttons is as wide as the idiom allows, centred by its layout.
         if (widget->property("column").toBool())
-            widget->setFixedWidth(Device::scaled(metrics.columnWidth));
+            widget->setFixedWidth(platform::Device::scaled(metrics.columnWidth));
     }
 }
 
@@ -117,7 +118,7 @@ QString scaledPixels(const QString& sheet)
         const int value = m.captured(1).toInt();
         out += sheet.mid(from, m.capturedStart() - from);
         // A line or a gap that the design has stays visible, however small the window.
-        out += QString::number(value == 0 ? 0 : std::max(1, Device::scaled(value))) + QStringLiteral("px");
+        out += QString::number(value == 0 ? 0 : std::max(1, platform::Device::scaled(value))) + QStringLiteral("px");
         from = m.capturedEnd();
     }
     return out + sheet.mid(from);
@@ -149,7 +150,7 @@ QString sharpArt(const QString& sheet)
 QString scaledSheet(const QString& sheet)
 {
     const QString art = sharpArt(sheet);
-    if (Device::scale() == 1.0)
+    if (platform::Device::scale() == 1.0)
         return art;
     return scaledPixels(art);
 }

@@ -1,11 +1,11 @@
 #include "AddressCatcher.h"
-#include "platform/AdNetwork.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/Config.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/storage/Config.h"
+#include "platform/system/Device.h"
+#include "platform/system/Log.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "services/GameHouseAds.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
@@ -46,14 +46,14 @@ protected:
     void SetUp() override
     {
         window.resize(768, 1024);
-        endScreen = new ViewController;
+        endScreen = new platform::ViewController;
         window.setRootViewController(endScreen);
     }
-    void TearDown() override { Device::setIdiom(Idiom::Tablet); }
+    void TearDown() override { platform::Device::setIdiom(platform::Idiom::Tablet); }
 
     const InstantAnimations instant;
-    Window window;
-    ViewController* endScreen = nullptr;
+    platform::Window window;
+    platform::ViewController* endScreen = nullptr;
 };
 
 TEST_F(Advertisements, RestartShowsAnInterstitialOnlyWhenOneHasArrivedSinceTheLastRestart)
@@ -70,7 +70,7 @@ TEST_F(Advertisements, RestartShowsAnInterstitialOnlyWhenOneHasArrivedSinceTheLa
     // Received: the next Restart shows it over the end screen.
     EXPECT_TRUE(manager.tryPresenteInterstitialsInViewController(endScreen));
     EXPECT_FALSE(manager.hasAvailableAds());
-    ViewController* shown = window.topViewController();
+    platform::ViewController* shown = window.topViewController();
     ASSERT_NE(shown, endScreen);
     EXPECT_EQ(shown, manager.interstitial()->screen());
     auto* close = shown->findChild<QPushButton*>("closeButton");
@@ -122,11 +122,11 @@ TEST_F(Advertisements, AFailedLoadIsLoggedOnceAndTheNextRestartLoadsAgain)
 TEST_F(Advertisements, TheBannerHasTheIdiomsSizeAndStaysCentred)
 {
     struct Case {
-        Idiom idiom;
+        platform::Idiom idiom;
         QSize banner;
     };
-    for (const Case& c : {Case{Idiom::Phone, {320, 50}}, Case{Idiom::Tablet, {728, 90}}}) {
-        Device::setIdiom(c.idiom);
+    for (const Case& c : {Case{platform::Idiom::Phone, {320, 50}}, Case{platform::Idiom::Tablet, {728, 90}}}) {
+        platform::Device::setIdiom(c.idiom);
         KVBannerView view;
         view.resize(900, 130);
         view.show();
@@ -179,26 +179,26 @@ TEST(HouseAds, TextsStateTheRulesOfTheGame)
 // on a phone or a tablet, in a full-size window or one shrunk to 640x480.
 TEST(HouseAds, BannerLinesAreWholeAndReadable)
 {
-    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+    for (const platform::Idiom idiom : {platform::Idiom::Phone, platform::Idiom::Tablet}) {
         for (const QSize window : {QSize(), QSize(640, 480)}) {
-            Device::setIdiom(idiom);
-            Device::setWindowSize(window);
-            const QSize size = Device::bannerSize();
-            const QRectF banner(0, 0, Device::scaled(size.width()), Device::scaled(size.height()));
+            platform::Device::setIdiom(idiom);
+            platform::Device::setWindowSize(window);
+            const QSize size = platform::Device::bannerSize();
+            const QRectF banner(0, 0, platform::Device::scaled(size.width()), platform::Device::scaled(size.height()));
             for (int ad = 0; ad < static_cast<int>(houseAdTexts().size()); ++ad) {
                 SCOPED_TRACE(testing::Message()
-                    << "phone " << (idiom == Idiom::Phone) << ", window " << window.width() << ", ad " << ad);
+                    << "phone " << (idiom == platform::Idiom::Phone) << ", window " << window.width() << ", ad " << ad);
                 const BannerLine line = bannerTagline(banner, ad);
                 const HouseAdText text = houseAdTexts()[static_cast<size_t>(ad)];
                 EXPECT_TRUE(line.text == text.tagline || line.text == text.shortTagline);
-                EXPECT_GE(line.font.pixelSize(), Device::smallTextPixels());
+                EXPECT_GE(line.font.pixelSize(), platform::Device::smallTextPixels());
                 EXPECT_LE(QFontMetricsF(line.font).horizontalAdvance(line.text), line.box.width());
                 EXPECT_TRUE(banner.contains(line.box));
             }
         }
     }
-    Device::setWindowSize({});
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setWindowSize({});
+    platform::Device::setIdiom(platform::Idiom::Tablet);
 }
 
 // The network paints what the game handed it: a received banner is not blank.
@@ -224,8 +224,8 @@ TEST_F(Advertisements, EachScreenHasItsOwnPhoneAndTabletUnits)
     QSet<QString> units;
     for (const char* screen : {"KVMainViewController", "KVGameViewController", "KVPauseViewController",
              "KVEndViewController", "KVRankingViewController", "KVAboutViewController"}) {
-        for (Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
-            Device::setIdiom(idiom);
+        for (platform::Idiom idiom : {platform::Idiom::Phone, platform::Idiom::Tablet}) {
+            platform::Device::setIdiom(idiom);
             const QString unit = KVBannerView::adUnitForScreen(screen);
             EXPECT_FALSE(unit.isEmpty()) << screen;
             units.insert(unit);
@@ -273,7 +273,7 @@ TEST_F(Advertisements, ATouchedInterstitialIsCountedOnceHoweverOftenItIsTouched)
         EXPECT_FALSE(manager.tryPresenteInterstitialsInViewController(endScreen));
         pump();
         ASSERT_TRUE(manager.tryPresenteInterstitialsInViewController(endScreen));
-        ViewController* screen = manager.interstitial()->screen();
+        platform::ViewController* screen = manager.interstitial()->screen();
         ASSERT_TRUE(screen);
         for (int touch = 0; touch < 3; ++touch) {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 300), QPointF(20, 300), Qt::LeftButton,

@@ -1,5 +1,5 @@
-#include "platform/AnalyticsClient.h"
-#include "platform/Application.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/ui/Application.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVGoogleAnalytics.h"
 #include "support/AnalyticsHits.h"

@@ -1,7 +1,7 @@
 #include "AddressCatcher.h"
-#include "platform/AdNetwork.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "services/KVBannerView.h"
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVInterstitialManager.h"
@@ -31,7 +31,7 @@ protected:
         AnalyticsClient::sharedInstance().resetForTesting();
         KVGoogleAnalytics::ga_inicializeWithTrackingId("UA-00000000-1");
         window.resize(768, 1024);
-        screen = new ViewController;
+        screen = new platform::ViewController;
         window.setRootViewController(screen);
         window.show();
     }
@@ -47,8 +47,8 @@ protected:
     const InstantAnimations instant;
     ScopedDataFolder folder;
     AddressCatcher catcher;
-    Window window;
-    ViewController* screen = nullptr;
+    platform::Window window;
+    platform::ViewController* screen = nullptr;
 };
 
 TEST_F(AnalyticsSenders, SoundButtonBannerAndInterstitialSendTheirWords)

@@ -1,7 +1,7 @@
-#include "platform/DataFolder.h"
-#include "platform/GameCenter.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/system/Log.h"
+#include "platform/ui/Window.h"
 #include "services/KVGameKitManager.h"
 #include "support/InstantAnimations.h"
 
@@ -32,7 +32,7 @@ protected:
         QFile::remove(platform::dataPath("GameCenter.json"));
         GameCenterLocalPlayer::localPlayer().reload();
         window.resize(768, 1024);
-        menu = new ViewController;
+        menu = new platform::ViewController;
         window.setRootViewController(menu);
     }
 
@@ -55,8 +55,8 @@ protected:
     }
 
     const InstantAnimations instant;
-    Window window;
-    ViewController* menu = nullptr;
+    platform::Window window;
+    platform::ViewController* menu = nullptr;
 };
 
 TEST_F(GameCenter, TheFirstSignInShowsAViewAndEnablesReports)
@@ -171,7 +171,7 @@ TEST_F(GameCenter, AfterSigningOutReportsStopButTheLeaderboardStillOpens)
 TEST_F(GameCenter, TheScreenThatAskedLastPresentsTheSignInView)
 {
     KVGameKitManager manager;
-    auto* ranking = new ViewController;
+    auto* ranking = new platform::ViewController;
     menu->presentViewController(ranking, false);
     manager.authenticateLocalPlayer(menu);
     auto* secondMenu = ranking; // the menu coming into view again, in another instance
@@ -186,9 +186,9 @@ TEST_F(GameCenter, TheScreenThatAskedLastPresentsTheSignInView)
 // with its window, and the focus leaving its half-gone fields is no concern of it.
 TEST_F(GameCenter, TheCardGoesWithItsWindowWhileItHasTheKeyboard)
 {
-    auto closing = std::make_unique<Window>();
+    auto closing = std::make_unique<platform::Window>();
     closing->resize(768, 1024);
-    auto* screen = new ViewController;
+    auto* screen = new platform::ViewController;
     closing->setRootViewController(screen);
     closing->show();
     QApplication::setActiveWindow(closing.get());

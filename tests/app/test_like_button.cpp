@@ -1,5 +1,5 @@
-#include "platform/Config.h"
-#include "platform/SocialNetwork.h"
+#include "platform/clients/SocialNetwork.h"
+#include "platform/storage/Config.h"
 #include "services/KVFBLikeButton.h"
 
 #include <QCoreApplication>

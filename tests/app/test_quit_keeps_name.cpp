@@ -2,11 +2,11 @@
 // Return would keep it: on the new record, in the store file and in the settings.
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
-#include "platform/AnimationLengths.h"
-#include "platform/Application.h"
-#include "platform/Storyboard.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/ui/AnimationLengths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
@@ -43,10 +43,10 @@ TEST(QuitChild, DISABLED_TypeANameThenLeave)
 
     platform::Application application;
     application.setDelegate(&AppDelegate::shared());
-    Window window;
+    platform::Window window;
     window.resize(768, 1024);
     application.setWindow(&window);
-    auto* root = new ViewController;
+    auto* root = new platform::ViewController;
     window.setRootViewController(root);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -81,7 +81,7 @@ TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
 
     platform::Application application;
     application.setDelegate(&AppDelegate::shared());
-    Window window;
+    platform::Window window;
     window.resize(768, 1024);
     application.setWindow(&window);
     auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());

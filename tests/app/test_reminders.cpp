@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "services/KVLocalNotificationManager.h"
 #include "support/ScopedDataFolder.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "platform/Application.h"
-#include "platform/ServiceCalls.h"
+#include "platform/system/ServiceCalls.h"
+#include "platform/ui/Application.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "platform/Audio.h"
-#include "platform/DataFolder.h"
-#include "platform/IniUserDefaults.h"
-#include "platform/NotificationCenter.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/system/Audio.h"
+#include "platform/system/NotificationCenter.h"
 #include "services/KVSoundButton.h"
 #include "services/KVSoundManager.h"
 
@@ -288,7 +288,7 @@ TEST_F(SoundManager, TheVolumeNotificationAppliesTheCurrentSwitch)
     manager.setSoundStatus(false);
     EXPECT_EQ(manager.playerMainSound()->mixerVolume(), mixerLevel(0.3f));
     // ...the notification does, to every player.
-    NotificationCenter::defaultCenter().postNotificationName("notificationUpdateVolume");
+    platform::NotificationCenter::defaultCenter().postNotificationName("notificationUpdateVolume");
     EXPECT_EQ(manager.playerMainSound()->mixerVolume(), 0);
     EXPECT_EQ(manager.players(Pool::Erro)[4]->mixerVolume(), 0);
 }

@@ -1,13 +1,13 @@
 #include "app/AppDelegate.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/Application.h"
-#include "platform/CloudBackend.h"
-#include "platform/ConversionReporter.h"
-#include "platform/PushChannel.h"
-#include "platform/RatingPrompt.h"
-#include "platform/ServiceCalls.h"
-#include "platform/ServiceCard.h"
-#include "platform/SocialClient.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/clients/CloudBackend.h"
+#include "platform/clients/ConversionReporter.h"
+#include "platform/clients/PushChannel.h"
+#include "platform/clients/RatingPrompt.h"
+#include "platform/clients/SocialClient.h"
+#include "platform/system/ServiceCalls.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ServiceCard.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -128,7 +128,7 @@ TEST(AppDelegatePush, RegistersTheNewerSettingsFirstOrOnlyTheTypesOnOlderSystems
 TEST(AppDelegateActive, EveryBecomingActiveClearsTheBadgeAndReportsOneActivation)
 {
     ScopedDataFolder folder;
-    Window window;
+    platform::Window window;
     Application app;
     app.setDelegate(&AppDelegate::shared());
     app.setWindow(&window);
@@ -191,7 +191,7 @@ protected:
         AppDelegate::shared().application_didReceiveRemoteNotification(app, QVariantMap{{"aps", aps}});
     }
     ScopedDataFolder folder;
-    Window window;
+    platform::Window window;
     Application app;
     QStringList sounds;
 };
@@ -374,7 +374,7 @@ TEST(ConversionReport, AskedAtEveryLaunchSentUntilOneHasGoneThrough)
 TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
 {
     ScopedDataFolder folder;
-    Window window;
+    platform::Window window;
     Application app;
     app.setWindow(&window);
     window.show(); // the request comes up over the game's window

@@ -1,6 +1,6 @@
 #include "mouse_support.h"
-#include "platform/Bundle.h"
-#include "platform/Device.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "rules_support.h"
 #include "views/KVAdditions.h"
 #include "views/KVGlowLabel.h"
@@ -20,7 +20,7 @@ class FieldView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Device::setIdiom(Idiom::Tablet);
+        platform::Device::setIdiom(platform::Idiom::Tablet);
         field.resize(768, 800);
         field.show();
         auto engine = std::make_shared<std::mt19937>(7);
@@ -157,7 +157,7 @@ TEST_F(FieldView, LabelsAreDrawnAtTheViewsPixels)
 // once the wobble is over.
 TEST(FieldPicture, AWobbleShowsUnderTheSticksAbove)
 {
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     KVPegaVaretasView field;
     field.resize(768, 800);
     field.show();
@@ -198,7 +198,7 @@ TEST(FieldPicture, AWobbleShowsUnderTheSticksAbove)
 // a stick's pixel lies halfway between itself and the wood beneath.
 TEST(FieldPicture, FadingSticksLeaveTheWood)
 {
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     KVPegaVaretasView field;
     field.resize(768, 800);
     field.show();
@@ -236,12 +236,12 @@ TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
 // length there, and a click lands on the stick drawn under it.
 TEST_F(FieldView, InAHalfSizeWindowTheTableIsDealtAndTouchedAtHalfSize)
 {
-    Device::setWindowSize(QSize(384, 512));
+    platform::Device::setWindowSize(QSize(384, 512));
     field.resize(384, 400);
     field.resetarPartidaAtual();
     field.criarNovaPartida();
     field.setCanPlay(true);
-    Device::setWindowSize({});
+    platform::Device::setWindowSize({});
 
     EXPECT_EQ(field.sceneRect(), QRectF(0, 0, 768, 800));
     double right = 0;
@@ -352,7 +352,7 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
 // middle is that colour's bundle image.
 TEST(FieldImages, EachStickShowsTheImageOfItsColour)
 {
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     KVPegaVaretasView field;
     field.resize(768, 800);
     field.show();
@@ -393,10 +393,10 @@ TEST(FieldImages, EachStickShowsTheImageOfItsColour)
 
 TEST(GlowLabel, SettingsFollowTheIdiom)
 {
-    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
-        Device::setIdiom(idiom);
+    for (const platform::Idiom idiom : {platform::Idiom::Phone, platform::Idiom::Tablet}) {
+        platform::Device::setIdiom(idiom);
         std::unique_ptr<KVGlowLabel> label(KVGlowLabel::newGlowLabelWithTitle_textColor("-7", QColor(210, 0, 0)));
-        const int size = idiom == Idiom::Phone ? 30 : 50;
+        const int size = idiom == platform::Idiom::Phone ? 30 : 50;
         EXPECT_EQ(label->text(), "-7");
         EXPECT_EQ(label->textColor(), QColor(210, 0, 0));
         EXPECT_EQ(label->font().pixelSize(), size);
@@ -413,7 +413,7 @@ TEST(GlowLabel, SettingsFollowTheIdiom)
         ASSERT_EQ(image.size(), QSize(120, 120));
         EXPECT_GT(qAlpha(image.pixel(60, 60)) + qAlpha(image.pixel(55, 60)) + qAlpha(image.pixel(65, 60)), 0);
     }
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
 }
 
 } // namespace

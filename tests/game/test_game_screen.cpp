@@ -1,9 +1,9 @@
 #include "mouse_support.h"
-#include "platform/AdNetwork.h"
-#include "platform/AnimationLengths.h"
-#include "platform/Device.h"
-#include "platform/Storyboard.h"
-#include "platform/Window.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/system/Device.h"
+#include "platform/ui/AnimationLengths.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVGameViewController.h"
@@ -43,13 +43,13 @@ int playsSince(KVSoundManager::Pool pool, int before)
 }
 
 // The pause and end screens as far as the game screen sees them.
-class StandInScreen : public ViewController { };
+class StandInScreen : public platform::ViewController { };
 
 class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Device::setIdiom(Idiom::Tablet);
+        platform::Device::setIdiom(platform::Idiom::Tablet);
         resetAnalytics();
         storyboard.registerScreen("KVGameViewController", [] { return new KVGameViewController; });
         storyboard.registerScreen("KVPauseViewController", [] { return new StandInScreen; });
@@ -68,7 +68,7 @@ protected:
     void pauseAndReturn(void (KVGameViewController::*flag)(bool))
     {
         game->btnPauseTouched();
-        ViewController* pause = game->presentedViewController();
+        platform::ViewController* pause = game->presentedViewController();
         ASSERT_NE(pause, nullptr);
         if (flag)
             (game->*flag)(true);
@@ -105,9 +105,9 @@ protected:
     int banners() const { return game->bannerView()->bannerView()->requestCount(); }
 
     const InstantAnimations instant;
-    Storyboard storyboard;
-    Window window;
-    ViewController* menu = nullptr;
+    platform::Storyboard storyboard;
+    platform::Window window;
+    platform::ViewController* menu = nullptr;
     KVGameViewController* game = nullptr;
 };
 
@@ -269,7 +269,7 @@ TEST_F(GameScreen, RunningOutOfTimeRecordsAndOpensTheEndScreen)
     EXPECT_EQ(record->cRecorde(), 0);
 
     // The end screen's Restart starts the next match.
-    ViewController* end = game->presentedViewController();
+    platform::ViewController* end = game->presentedViewController();
     game->setRETURN_TO_REFRESH(true);
     end->dismissViewControllerAnimated(false);
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
@@ -283,7 +283,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
         game->onTimer();
     // The pause button still works while the field fades out.
     game->btnPauseTouched();
-    ViewController* pause = game->presentedViewController();
+    platform::ViewController* pause = game->presentedViewController();
     ASSERT_NE(pause, nullptr);
     QCoreApplication::processEvents(); // the fade completes under the pause screen
     EXPECT_EQ(game->presentedViewController(), pause);
@@ -291,7 +291,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
 
     game->setRETURN_TO_CONTINUE(true);
     pause->dismissViewControllerAnimated(false);
-    ViewController* end = game->presentedViewController();
+    platform::ViewController* end = game->presentedViewController();
     ASSERT_NE(end, nullptr);
     EXPECT_NE(end, pause);
     EXPECT_FALSE(game->pegaVaretasGame()->canPlay());
@@ -300,7 +300,7 @@ TEST_F(GameScreen, EndScreenAskedForUnderThePauseScreenComesOnResume)
 TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
 {
     struct Case {
-        Idiom idiom;
+        platform::Idiom idiom;
         int kind; // 0 gain, 1 loss, 2 extra time
         int32_t colour;
         QString text;
@@ -309,15 +309,15 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
         qreal rise;
     };
     const Case cases[] = {
-        {Idiom::Tablet, 0, 0, "+100", QColor(255, 203, 49), 2000, 150},
-        {Idiom::Tablet, 1, 4, "-1", QColor(210, 0, 0), 2000, 150},
-        {Idiom::Phone, 1, 0, "-10", QColor(210, 0, 0), 2000, 100},
-        {Idiom::Phone, 0, 4, "+10", QColor(255, 203, 49), 2000, 100},
-        {Idiom::Tablet, 2, 0, "+45", QColor(0, 255, 0), 3000, 150},
+        {platform::Idiom::Tablet, 0, 0, "+100", QColor(255, 203, 49), 2000, 150},
+        {platform::Idiom::Tablet, 1, 4, "-1", QColor(210, 0, 0), 2000, 150},
+        {platform::Idiom::Phone, 1, 0, "-10", QColor(210, 0, 0), 2000, 100},
+        {platform::Idiom::Phone, 0, 4, "+10", QColor(255, 203, 49), 2000, 100},
+        {platform::Idiom::Tablet, 2, 0, "+45", QColor(0, 255, 0), 3000, 150},
     };
     KVPegaVaretasView* field = game->pegaVaretasGame();
     for (const Case& c : cases) {
-        Device::setIdiom(c.idiom);
+        platform::Device::setIdiom(c.idiom);
         field->resetarPartidaAtual();
         const QPointF at(200, 300);
         if (c.kind == 2)
@@ -340,7 +340,7 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
                 EXPECT_EQ(a->endValue().toReal(), 0.0);
         }
     }
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     EXPECT_EQ(game->MORE_TIME(), 1);
 }
 
@@ -352,7 +352,7 @@ TEST_F(GameScreen, RestartOrMenuDuringTheEndFadeShowsTheFinishedMatchBeforeTheNe
         SCOPED_TRACE(flag == &KVGameViewController::setRETURN_TO_MENU ? "menu" : "restart");
         ASSERT_TRUE(leaveDuringTheEndFade(flag));
         // The end screen of the finished match is up; no new match has begun under it.
-        ViewController* end = game->presentedViewController();
+        platform::ViewController* end = game->presentedViewController();
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(window.topViewController(), end);
         EXPECT_TRUE(game->GAMEOVER());

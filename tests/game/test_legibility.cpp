@@ -1,5 +1,5 @@
-#include "platform/Bundle.h"
-#include "platform/Device.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "screens/KVGameViewController.h"
 #include "views/KVGlowLabel.h"
 
@@ -113,24 +113,24 @@ void expectReadable(const StandOut& measured)
 }
 
 struct Case {
-    Idiom idiom;
+    platform::Idiom idiom;
     const char* text;
     QColor colour;
     const char* stick;
 };
 
 const Case kFloating[] = {
-    {Idiom::Tablet, "-3", QColor(210, 0, 0), "Stick_Red"},
-    {Idiom::Tablet, "+30", QColor(255, 203, 49), "Stick_Yellow"},
-    {Idiom::Phone, "-3", QColor(210, 0, 0), "Stick_Red"},
-    {Idiom::Phone, "+30", QColor(255, 203, 49), "Stick_Yellow"},
+    {platform::Idiom::Tablet, "-3", QColor(210, 0, 0), "Stick_Red"},
+    {platform::Idiom::Tablet, "+30", QColor(255, 203, 49), "Stick_Yellow"},
+    {platform::Idiom::Phone, "-3", QColor(210, 0, 0), "Stick_Red"},
+    {platform::Idiom::Phone, "+30", QColor(255, 203, 49), "Stick_Yellow"},
 };
 
 TEST(Legibility, AFloatingLabelStandsOutOnAStickOfItsOwnColour)
 {
     for (const Case& c : kFloating) {
-        SCOPED_TRACE(std::string(c.text) + (c.idiom == Idiom::Phone ? " phone" : " tablet"));
-        Device::setIdiom(c.idiom);
+        SCOPED_TRACE(std::string(c.text) + (c.idiom == platform::Idiom::Phone ? " phone" : " tablet"));
+        platform::Device::setIdiom(c.idiom);
         std::unique_ptr<KVGlowLabel> label(KVGlowLabel::newGlowLabelWithTitle_textColor(c.text, c.colour));
         const QImage& drawn = label->renderedImage();
         const QImage bare = stickUnder(c.stick, drawn.size());
@@ -139,18 +139,18 @@ TEST(Legibility, AFloatingLabelStandsOutOnAStickOfItsOwnColour)
         const QImage glyphs = textAlone(drawn.size(), drawn.rect(), label->font(), label->textAlignment(), c.text);
         expectReadable(standOut(glyphs, shown, bare));
     }
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
 }
 
 TEST(Legibility, TheHeaderStandsOutOverAYellowStick)
 {
-    for (const Idiom idiom : {Idiom::Tablet, Idiom::Phone}) {
-        Device::setIdiom(idiom);
+    for (const platform::Idiom idiom : {platform::Idiom::Tablet, platform::Idiom::Phone}) {
+        platform::Device::setIdiom(idiom);
         KVGameViewController game;
-        game.resize(idiom == Idiom::Phone ? 320 : 768, idiom == Idiom::Phone ? 480 : 1024);
+        game.resize(idiom == platform::Idiom::Phone ? 320 : 768, idiom == platform::Idiom::Phone ? 480 : 1024);
         game.show();
         for (QLabel* label : {game.labelScore(), game.lblScore()}) {
-            SCOPED_TRACE(label->objectName().toStdString() + (idiom == Idiom::Phone ? " phone" : " tablet"));
+            SCOPED_TRACE(label->objectName().toStdString() + (idiom == platform::Idiom::Phone ? " phone" : " tablet"));
             if (label == game.labelScore())
                 label->setText("115");
             label->ensurePolished();
@@ -167,7 +167,7 @@ TEST(Legibility, TheHeaderStandsOutOverAYellowStick)
             expectReadable(standOut(glyphs, shown, bare));
         }
     }
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
 }
 
 } // namespace

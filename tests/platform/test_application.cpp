@@ -1,8 +1,8 @@
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
-#include "platform/Fonts.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Window.h"
+#include "platform/process/CommandLine.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Window.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>
@@ -104,7 +104,7 @@ TEST(Application, BadgeShowsInTheWindowTitle)
     // The title is whatever name the game gave itself.
     const QString before = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Sticks"));
-    Window window;
+    platform::Window window;
     Application app;
     app.setWindow(&window);
     EXPECT_EQ(window.windowTitle(), "Sticks");
@@ -117,7 +117,7 @@ TEST(Application, BadgeShowsInTheWindowTitle)
 
 TEST(NotificationCenter, PostCallsEveryObserverOfTheNameUntilRemoved)
 {
-    NotificationCenter center;
+    platform::NotificationCenter center;
     int volume = 0, other = 0;
     const int token = center.addObserver("notificationUpdateVolume", [&] { ++volume; });
     center.addObserver("somethingElse", [&] { ++other; });
@@ -136,7 +136,7 @@ namespace {
 
 class RecordingDelegate : public platform::ApplicationDelegate {
 public:
-    void setWindow(Window*) override { events.append("window"); }
+    void setWindow(platform::Window*) override { events.append("window"); }
     bool application_didFinishLaunchingWithOptions(Application&, const QVariantMap& options) override
     {
         events.append(QStringLiteral("launch:%1").arg(options.keys().join(',')));

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/Config.h"
-#include "platform/DataFolder.h"
+#include "platform/storage/Config.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Application.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/CrashReporter.h"
+#include "platform/clients/CrashReporter.h"
 #include "support/ScopedDataFolder.h"
 
 #include "crash_report.pb-c.h"

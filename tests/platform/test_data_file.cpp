@@ -1,19 +1,19 @@
 // The game's data files, also as another user, or a careless one, may leave them:
 // links in place of files, folders in place of locks, a folder others can write,
 // a full disk.
-#include "platform/AnalyticsClient.h"
-#include "platform/CloudBackend.h"
-#include "platform/ConversionReporter.h"
-#include "platform/DataFile.h"
-#include "platform/DataFolder.h"
-#include "platform/DeviceToken.h"
-#include "platform/GameCenterStore.h"
-#include "platform/IniUserDefaults.h"
-#include "platform/Log.h"
-#include "platform/PersistentStoreCoordinator.h"
-#include "platform/RatingPrompt.h"
-#include "platform/ReminderStore.h"
-#include "platform/SocialClient.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/clients/CloudBackend.h"
+#include "platform/clients/ConversionReporter.h"
+#include "platform/clients/GameCenterStore.h"
+#include "platform/clients/RatingPrompt.h"
+#include "platform/clients/SocialClient.h"
+#include "platform/storage/DataFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/DeviceToken.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
+#include "platform/storage/ReminderStore.h"
+#include "platform/system/Log.h"
 #include "support/ScopedDataFolder.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
 #include "rules/records/Classico.h"
 
 #include <QDir>

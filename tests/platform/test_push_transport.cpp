@@ -1,4 +1,4 @@
-#include "platform/PushChannel.h"
+#include "platform/clients/PushChannel.h"
 #include "support/ScopedDataFolder.h"
 #include "support/SpinUntil.h"
 

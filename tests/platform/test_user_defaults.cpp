@@ -1,5 +1,5 @@
-#include "platform/IniUserDefaults.h"
-#include "platform/Log.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/system/Log.h"
 #include "rules/records/KVCoreDataManager.h"
 
 #include <QDir>

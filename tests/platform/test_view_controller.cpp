@@ -1,6 +1,6 @@
-#include "platform/Device.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/system/Device.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "support/InstantAnimations.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 
 namespace {
 
-class RecordingScreen : public ViewController {
+class RecordingScreen : public platform::ViewController {
 public:
     RecordingScreen(QString name, QStringList* log)
         : m_name(std::move(name))
@@ -34,7 +34,7 @@ TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
 {
     const InstantAnimations instant;
     QStringList log;
-    Window window;
+    platform::Window window;
     window.resize(320, 568);
     auto* root = new RecordingScreen("menu", &log);
     window.setRootViewController(root);
@@ -55,7 +55,7 @@ TEST(ViewController, PresentAndDismissRunTheLifecycleOfBothScreens)
 }
 
 // A screen that uses Esc for itself (to close or pause) takes the key.
-class EscapeScreen : public ViewController {
+class EscapeScreen : public platform::ViewController {
 public:
     int escapes = 0;
 
@@ -67,7 +67,7 @@ protected:
             event->accept();
             return;
         }
-        ViewController::keyPressEvent(event);
+        platform::ViewController::keyPressEvent(event);
     }
 };
 
@@ -80,7 +80,7 @@ struct WindowCase {
 // largest factor that fits, in a window of any shape; resizing moves them along.
 TEST(Window, ScreensLieCentredInTheIdiomsProportionsAtAnySize)
 {
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     const WindowCase cases[] = {
         {{768, 1024}, {0, 0, 768, 1024}},
         {{1366, 768}, {395, 0, 576, 768}},
@@ -90,7 +90,7 @@ TEST(Window, ScreensLieCentredInTheIdiomsProportionsAtAnySize)
         {{1536, 2048}, {0, 0, 1536, 2048}},
     };
     QStringList log;
-    Window window;
+    platform::Window window;
     auto* root = new RecordingScreen("menu", &log);
     window.setRootViewController(root);
     window.show();
@@ -99,7 +99,7 @@ TEST(Window, ScreensLieCentredInTheIdiomsProportionsAtAnySize)
         QApplication::processEvents();
         EXPECT_EQ(window.screenArea(), c.screens) << c.window.width() << "x" << c.window.height();
         EXPECT_EQ(root->geometry(), c.screens);
-        EXPECT_DOUBLE_EQ(Device::scale(), double(c.screens.height()) / 1024);
+        EXPECT_DOUBLE_EQ(platform::Device::scale(), double(c.screens.height()) / 1024);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(Window, ScreensLieCentredInTheIdiomsProportionsAtAnySize)
 // screen on top has no use for the key.
 TEST(Window, F11TogglesFullScreenAndAnUnusedEscLeavesIt)
 {
-    Window window;
+    platform::Window window;
     auto* screen = new EscapeScreen;
     screen->setFocusPolicy(Qt::StrongFocus);
     window.setRootViewController(screen);
@@ -144,7 +144,7 @@ TEST(Window, F11TogglesFullScreenAndAnUnusedEscLeavesIt)
 TEST(ViewController, TheFirstScreenAppearsAfterTheWindowsFirstFrame)
 {
     QStringList log;
-    Window window;
+    platform::Window window;
     window.resize(320, 568);
     window.setAppearsAfterFirstFrame(true);
     window.setRootViewController(new RecordingScreen("menu", &log));

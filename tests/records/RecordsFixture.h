@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/IniUserDefaults.h"
-#include "platform/Log.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
+#include "platform/system/Log.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "support/StoreWriteLock.h"
 

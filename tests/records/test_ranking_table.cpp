@@ -1,5 +1,5 @@
-#include "platform/Device.h"
-#include "platform/ElidedLabel.h"
+#include "platform/system/Device.h"
+#include "platform/ui/ElidedLabel.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "support/InstantAnimations.h"
 #include "views/CellRanking.h"
@@ -23,7 +23,7 @@ class RankingTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Device::setIdiom(Idiom::Phone);
+        platform::Device::setIdiom(platform::Idiom::Phone);
         store().setArrayRecordes({});
         store().setCurrentClassico(nullptr);
     }
@@ -31,7 +31,7 @@ protected:
     {
         store().setArrayRecordes({});
         store().setCurrentClassico(nullptr);
-        Device::setIdiom(Idiom::Tablet);
+        platform::Device::setIdiom(platform::Idiom::Tablet);
     }
     static KVCoreDataManager& store() { return KVCoreDataManager::shared(); }
     const InstantAnimations instant;
@@ -249,15 +249,15 @@ TEST_F(RankingTable, TappingTheMarkedRowScrollsBackToTheTopAndOtherRowsDoNothing
 TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
 {
     struct Case {
-        Idiom idiom;
+        platform::Idiom idiom;
         float width;
         QSize header;
         QRect label;
         int font;
     };
-    for (const Case& c : {Case{Idiom::Phone, 320, {320, 40}, {15, 16, 290, 20}, 16},
-             Case{Idiom::Tablet, 768, {768, 80}, {30, 32, 708, 40}, 26}}) {
-        Device::setIdiom(c.idiom);
+    for (const Case& c : {Case{platform::Idiom::Phone, 320, {320, 40}, {15, 16, 290, 20}, 16},
+             Case{platform::Idiom::Tablet, 768, {768, 80}, {30, 32, 708, 40}, 26}}) {
+        platform::Device::setIdiom(c.idiom);
         std::unique_ptr<KVHeaderView> header(KVHeaderView::newHeaderViewWithTitle_tableWidth("Top 100", c.width));
         EXPECT_EQ(header->geometry(), QRect(QPoint(0, 0), c.header));
         EXPECT_EQ(header->titleLabel()->geometry(), c.label);
@@ -266,7 +266,7 @@ TEST_F(RankingTable, HeaderIsSizedForTheIdiom)
         EXPECT_TRUE(header->titleLabel()->font().bold());
         EXPECT_EQ(header->titleLabel()->font().pixelSize(), c.font);
     }
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setIdiom(platform::Idiom::Tablet);
     store().setArrayRecordes(list(3));
     auto table = showTable(768, 900);
     EXPECT_EQ(table->sectionHeader()->height(), 80);
@@ -291,12 +291,12 @@ TEST_F(RankingTable, NamesShowAsTypedAndNeverBreakTheRow)
         c->grab(); // paints without trouble
     }
     EXPECT_EQ(cell(*table, 0)->labelName()->text(), markup);
-    auto* longLabel = qobject_cast<ElidedLabel*>(cell(*table, 1)->labelName());
+    auto* longLabel = qobject_cast<platform::ElidedLabel*>(cell(*table, 1)->labelName());
     ASSERT_TRUE(longLabel);
     EXPECT_EQ(longLabel->text(), longName);
     EXPECT_TRUE(longLabel->displayedText().endsWith(QChar(0x2026)));
     EXPECT_LT(longLabel->displayedText().size(), 100);
-    auto* twoLines = qobject_cast<ElidedLabel*>(cell(*table, 2)->labelName());
+    auto* twoLines = qobject_cast<platform::ElidedLabel*>(cell(*table, 2)->labelName());
     EXPECT_FALSE(twoLines->displayedText().contains('\n'));
 }
 

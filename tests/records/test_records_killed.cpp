@@ -1,6 +1,6 @@
-#include "platform/IniUserDefaults.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
 #include "rules/records/KVCoreDataManager.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "RecordsFixture.h"
 
 #include "app/AppDelegate.h"
-#include "platform/DataFolder.h"
+#include "platform/storage/DataFolder.h"
 #include "services/RecordsStack.h"
 #include "support/ScopedDataFolder.h"
 

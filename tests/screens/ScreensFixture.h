@@ -2,11 +2,11 @@
 // A window with the main menu on it, made from the game's storyboard, with instant
 // animations, as the game shows it at start.
 #include "app/MainStoryboard.h"
-#include "platform/Device.h"
-#include "platform/GameCenter.h"
-#include "platform/Storyboard.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/system/Device.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
 
@@ -41,28 +41,28 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Device::setIdiom(Idiom::Tablet);
+        platform::Device::setIdiom(platform::Idiom::Tablet);
         // The player has turned the Game Center sign-in down for this run, so its
         // view does not cover the menu; the screens work the same signed in or not.
         platform::GameCenterLocalPlayer::localPlayer().cancelSignIn();
         resetAnalytics();
     }
-    void TearDown() override { Device::setIdiom(Idiom::Tablet); }
+    void TearDown() override { platform::Device::setIdiom(platform::Idiom::Tablet); }
 
     // Shows the main menu in a window of the idiom's size.
-    ViewController* startGame(Idiom idiom = Idiom::Tablet)
+    platform::ViewController* startGame(platform::Idiom idiom = platform::Idiom::Tablet)
     {
-        Device::setIdiom(idiom);
-        window = std::make_unique<Window>();
-        window->resize(Device::screenSize());
-        ViewController* menu = mainStoryboard().instantiateInitialViewController();
+        platform::Device::setIdiom(idiom);
+        window = std::make_unique<platform::Window>();
+        window->resize(platform::Device::screenSize());
+        platform::ViewController* menu = mainStoryboard().instantiateInitialViewController();
         window->setRootViewController(menu);
         window->show();
         QApplication::processEvents();
         return menu;
     }
-    ViewController* top() const { return window->topViewController(); }
+    platform::ViewController* top() const { return window->topViewController(); }
 
     const InstantAnimations instant;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<platform::Window> window;
 };

@@ -1,7 +1,7 @@
 #include "ScreensFixture.h"
 
-#include "platform/Log.h"
-#include "platform/StoreProductSheet.h"
+#include "platform/clients/StoreProductSheet.h"
+#include "platform/system/Log.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 
@@ -19,10 +19,10 @@ protected:
         QApplication::processEvents();
         return qobject_cast<KVAboutViewController*>(top());
     }
-    QList<StoreProductSheet*> sheets(QWidget* about) const
+    QList<platform::StoreProductSheet*> sheets(QWidget* about) const
     {
-        QList<StoreProductSheet*> shown;
-        for (auto* sheet : about->findChildren<StoreProductSheet*>())
+        QList<platform::StoreProductSheet*> shown;
+        for (auto* sheet : about->findChildren<platform::StoreProductSheet*>())
             if (sheet->isVisible())
                 shown.append(sheet);
         return shown;
@@ -80,7 +80,7 @@ TEST_F(AboutTest, OnlyWebAddressesEverReachTheDesktop)
 }
 
 // Every text of the sheet has the room its wrapped lines need.
-void expectEveryLineShown(const StoreProductSheet& sheet)
+void expectEveryLineShown(const platform::StoreProductSheet& sheet)
 {
     for (const QLabel* label : sheet.findChildren<QLabel*>()) {
         SCOPED_TRACE(label->text().toStdString());
@@ -99,7 +99,7 @@ TEST_F(AboutTest, StoreSheetShowsTheItemOpensItsPageAndClosingLeavesTheAboutScre
     about->btnMoreApps()->click();
     QApplication::processEvents();
     ASSERT_EQ(sheets(about).size(), 1);
-    StoreProductSheet* sheet = sheets(about).first();
+    platform::StoreProductSheet* sheet = sheets(about).first();
     EXPECT_EQ(sheet->delegate(), about);
     EXPECT_TRUE(sheet->isLoaded());
     EXPECT_EQ(sheet->productPage(), QUrl("https://store.example.com/item/100200300"));
@@ -118,13 +118,13 @@ TEST(StoreProductSheet, AnItemThatCannotBeLoadedIsReportedAndTheSheetStays)
 {
     for (const char* identifier : {"", "12ab", "<img src=x>", "-5"}) {
         SCOPED_TRACE(identifier);
-        StoreProductSheet sheet;
+        platform::StoreProductSheet sheet;
         sheet.present();
         bool called = false;
         bool loadedFlag = true;
         QString error;
         sheet.loadProductWithParameters_completionBlock(
-            {{StoreProductSheet::ItemIdentifierParameter, QString::fromUtf8(identifier)}},
+            {{platform::StoreProductSheet::ItemIdentifierParameter, QString::fromUtf8(identifier)}},
             [&](bool loaded, const QString& e) {
                 called = true;
                 loadedFlag = loaded;

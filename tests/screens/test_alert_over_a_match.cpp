@@ -1,8 +1,8 @@
 #include "ScreensFixture.h"
 
 #include "app/AppDelegate.h"
-#include "platform/Application.h"
-#include "platform/CloudBackend.h"
+#include "platform/clients/CloudBackend.h"
+#include "platform/ui/Application.h"
 #include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"

@@ -1,9 +1,9 @@
 #include "ScreensFixture.h"
 
-#include "platform/AdNetwork.h"
-#include "platform/GameCenter.h"
-#include "platform/ServiceCalls.h"
-#include "platform/StoreProductSheet.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/clients/StoreProductSheet.h"
+#include "platform/system/ServiceCalls.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
@@ -36,9 +36,9 @@ void pump()
         QApplication::processEvents();
 }
 
-StoreProductSheet* shownSheet(QWidget* about)
+platform::StoreProductSheet* shownSheet(QWidget* about)
 {
-    for (auto* sheet : about->findChildren<StoreProductSheet*>())
+    for (auto* sheet : about->findChildren<platform::StoreProductSheet*>())
         if (sheet->isVisible())
             return sheet;
     return nullptr;
@@ -66,10 +66,10 @@ TEST_F(ScreensTest, MainMenuSendsItsScreenOnEveryAppearanceAndOneEventPerButton)
         EXPECT_EQ(analyticsHits().value(0), QString::fromLatin1(b.event));
         EXPECT_EQ(clicksSince(clicks), 1);
         // The screen over the menu closes (the game screen by its pause screen's Menu).
-        ViewController* over = top();
+        platform::ViewController* over = top();
         if (auto* game = qobject_cast<KVGameViewController*>(over)) {
             game->setRETURN_TO_MENU(true);
-            auto* blank = new ViewController;
+            auto* blank = new platform::ViewController;
             game->presentViewController(blank, false);
             blank->dismissViewControllerAnimated(false);
         } else {
@@ -102,7 +102,7 @@ TEST_F(ScreensTest, AboutScreenSendsOneEventPerTouchAndTheStoreSheetOnceItIsUp)
     for (int touch = 0; touch < 2; ++touch) {
         about->btnMoreApps()->click();
         pump();
-        StoreProductSheet* sheet = shownSheet(about);
+        platform::StoreProductSheet* sheet = shownSheet(about);
         ASSERT_NE(sheet, nullptr);
         const int before = int(analyticsHits().size());
         sheet->doneButton()->click();
@@ -131,11 +131,11 @@ TEST_F(ScreensTest, AboutAndRankingSendTheirScreenEachTimeTheyAreAboutToAppear)
 {
     for (const char* id : {"KVAboutViewController", "KVRankingViewController"}) {
         SCOPED_TRACE(id);
-        ViewController* menu = startGame();
-        ViewController* screen = mainStoryboard().instantiateViewControllerWithIdentifier(id);
+        platform::ViewController* menu = startGame();
+        platform::ViewController* screen = mainStoryboard().instantiateViewControllerWithIdentifier(id);
         resetAnalytics();
         menu->presentViewController(screen, true);
-        auto* over = new ViewController;
+        auto* over = new platform::ViewController;
         screen->presentViewController(over, false);
         over->dismissViewControllerAnimated(false);
         pump();
@@ -228,7 +228,7 @@ TEST_F(ScreensTest, EndScreenSendsItsScreenOnlyOnItsFirstAppearance)
     resetAnalytics();
     end->btnRestart()->click();
     pump();
-    ViewController* ad = top();
+    platform::ViewController* ad = top();
     ASSERT_NE(ad, end);
     ad->findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
     pump();

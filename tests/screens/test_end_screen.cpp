@@ -1,13 +1,13 @@
 #include "ScreensFixture.h"
 
 #include "app/AppDelegate.h"
-#include "platform/DataFolder.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/ManagedObjectContext.h"
 #include "support/StoreWriteLock.h"
 
-#include "platform/AdNetwork.h"
-#include "platform/IniUserDefaults.h"
-#include "platform/Localized.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/storage/IniUserDefaults.h"
+#include "platform/system/Localized.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVGameViewController.h"
@@ -180,7 +180,7 @@ TEST_F(EndTest, ReportsTheScoreToGameCenterWhileThePlayerIsSignedIn)
         endAMatch(c.score, QStringLiteral("Ana"));
         ASSERT_EQ(KVGameKitManager::shared().gameCenterEnabled(), c.signedIn);
         // The end screen comes into view again when an advertisement over it closes.
-        end->presentViewController(new ViewController, false);
+        end->presentViewController(new platform::ViewController, false);
         end->presentedViewController()->dismissViewControllerAnimated(false);
         pump();
         QList<int64_t> reported;
@@ -261,7 +261,7 @@ TEST_F(EndTest, AnArrivedAdvertisementIsShownFirstAndTheEndScreenComesBackUnchan
     const int bannerRequests = banners();
     end->btnRestart()->click();
     pump();
-    ViewController* ad = top();
+    platform::ViewController* ad = top();
     ASSERT_NE(ad, end);
     EXPECT_EQ(ad->presentingViewController(), end);
     EXPECT_EQ(playsSince(KVSoundManager::Pool::Menu, clicks), 0);
@@ -286,7 +286,7 @@ TEST_F(EndTest, AnArrivedAdvertisementIsShownFirstAndTheEndScreenComesBackUnchan
 
 TEST_F(EndTest, OverAnyOtherScreenRestartClicksButStays)
 {
-    ViewController* first = startGame();
+    platform::ViewController* first = startGame();
     KVCoreDataManager::shared().newClassicoWithScore(0);
     auto* lone = qobject_cast<KVEndViewController*>(
         mainStoryboard().instantiateViewControllerWithIdentifier(QStringLiteral("KVEndViewController")));
@@ -324,7 +324,7 @@ TEST_F(EndTest, WhenRecordsCannotBeKeptThePlayerIsToldOnceAndTheMatchIsWrittenLa
     coordinator->setBusyTimeoutMilliseconds(0);
     AppDelegate::shared().managedObjectContext()->setPersistentStoreCoordinator(coordinator);
     const QString told = platform::localized("Records cannot be kept now: another program is using them.");
-    auto notice = [](ViewController* screen) { return screen->findChild<QLabel*>("lblRecordsNotice"); };
+    auto notice = [](platform::ViewController* screen) { return screen->findChild<QLabel*>("lblRecordsNotice"); };
     auto storedNames = [] {
         QStringList names;
         for (const ClassicoPtr& record : KVCoreDataManager::shared().old_getAllClassicos())

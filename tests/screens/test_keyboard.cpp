@@ -1,11 +1,11 @@
 #include "ScreensFixture.h"
 
-#include "platform/AdNetwork.h"
-#include "platform/Application.h"
-#include "platform/GameCenter.h"
-#include "platform/RatingPrompt.h"
-#include "platform/ServiceCard.h"
-#include "platform/StoreProductSheet.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/clients/RatingPrompt.h"
+#include "platform/clients/StoreProductSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ServiceCard.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
@@ -108,7 +108,7 @@ protected:
 class KeysStandForControls : public KeyboardTest {
 public:
     // Open from the fixture for the table below.
-    ViewController* open() { return startGame(); }
+    platform::ViewController* open() { return startGame(); }
     using KeyboardTest::menu;
     using KeyboardTest::topAs;
 };
@@ -200,7 +200,7 @@ const KeyCase kKeyCases[] = {
             onAbout(t);
             t.topAs<KVAboutViewController>()->btnMoreApps()->click();
             pump();
-            auto* sheet = qobject_cast<StoreProductSheet*>(platform::ServiceCard::openCard());
+            auto* sheet = qobject_cast<platform::StoreProductSheet*>(platform::ServiceCard::openCard());
             return sheet ? sheet->doneButton() : nullptr;
         }},
     {"interstitial", Qt::Key_Escape,
@@ -210,7 +210,7 @@ const KeyCase kKeyCases[] = {
             pump();
             KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(t.menu());
             pump();
-            return t.topAs<ViewController>()->findChild<QPushButton*>("closeButton");
+            return t.topAs<platform::ViewController>()->findChild<QPushButton*>("closeButton");
         }},
     {"sign-in card", Qt::Key_Escape, [](KeysStandForControls& t) { return onSignInCard(t, "cancelButton"); }},
     {"sign-in card", Qt::Key_Return, [](KeysStandForControls& t) { return onSignInCard(t, "signInButton"); }},

@@ -3,10 +3,10 @@
 // window and clear of the others.
 #include "ScreensFixture.h"
 
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "platform/GameCenter.h"
-#include "platform/StoreProductSheet.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/clients/StoreProductSheet.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVEndViewController.h"
@@ -63,7 +63,7 @@ const char* nameOf(Shown s)
 }
 
 struct Desktop {
-    Idiom idiom;
+    platform::Idiom idiom;
     QSize window;
 };
 
@@ -117,7 +117,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        Device::setWindowSize({});
+        platform::Device::setWindowSize({});
         ScreensTest::TearDown();
     }
 
@@ -125,9 +125,9 @@ protected:
     // widget that holds what is shown (the screen, the card or the sheet).
     QWidget* open(const Desktop& desktop, Shown shown)
     {
-        Device::setIdiom(desktop.idiom);
-        Device::setWindowSize(desktop.window);
-        window = std::make_unique<Window>();
+        platform::Device::setIdiom(desktop.idiom);
+        platform::Device::setWindowSize(desktop.window);
+        window = std::make_unique<platform::Window>();
         window->resize(desktop.window);
         auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
         window->setRootViewController(menu);
@@ -187,7 +187,7 @@ protected:
                 return about;
             about->btnMoreApps()->click();
             pump();
-            return about->findChild<StoreProductSheet*>();
+            return about->findChild<platform::StoreProductSheet*>();
         }
         }
         return nullptr;
@@ -234,8 +234,9 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
         }
         // The advertisement is drawn smaller by the window's one factor, once.
         if (auto* banner = qobject_cast<KVBannerView*>(w)) {
-            const QSize ad = Device::isPhone() ? QSize(320, 50) : QSize(728, 90);
-            EXPECT_EQ(banner->bannerView()->size(), QSize(Device::scaled(ad.width()), Device::scaled(ad.height())));
+            const QSize ad = platform::Device::isPhone() ? QSize(320, 50) : QSize(728, 90);
+            EXPECT_EQ(banner->bannerView()->size(),
+                QSize(platform::Device::scaled(ad.width()), platform::Device::scaled(ad.height())));
         }
         const QSize need = w->minimumSizeHint();
         if (!qobject_cast<QAbstractItemView*>(w) && !holdsFixedControl(w)) {
@@ -272,15 +273,15 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
 }
 
 const Desktop kDesktops[] = {
-    {Idiom::Tablet, {768, 1024}},
-    {Idiom::Tablet, {768, 720}},
-    {Idiom::Tablet, {768, 552}},
-    {Idiom::Tablet, {640, 480}},
-    {Idiom::Tablet, {1920, 1080}}, // full screen on a wide desktop
-    {Idiom::Tablet, {900, 1600}},  // a tall window
-    {Idiom::Phone, {320, 568}},
-    {Idiom::Phone, {320, 480}},
-    {Idiom::Phone, {1366, 768}},
+    {platform::Idiom::Tablet, {768, 1024}},
+    {platform::Idiom::Tablet, {768, 720}},
+    {platform::Idiom::Tablet, {768, 552}},
+    {platform::Idiom::Tablet, {640, 480}},
+    {platform::Idiom::Tablet, {1920, 1080}}, // full screen on a wide desktop
+    {platform::Idiom::Tablet, {900, 1600}},  // a tall window
+    {platform::Idiom::Phone, {320, 568}},
+    {platform::Idiom::Phone, {320, 480}},
+    {platform::Idiom::Phone, {1366, 768}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LayoutTest,
@@ -290,32 +291,33 @@ INSTANTIATE_TEST_SUITE_P(Desktops, LayoutTest,
     [](const ::testing::TestParamInfo<Case>& info) {
         const Desktop desktop = std::get<0>(info.param);
         const Shown shown = std::get<1>(info.param);
-        return std::string(desktop.idiom == Idiom::Phone ? "Phone" : "Tablet") + std::to_string(desktop.window.width())
-            + "x" + std::to_string(desktop.window.height()) + "_" + nameOf(shown);
+        return std::string(desktop.idiom == platform::Idiom::Phone ? "Phone" : "Tablet")
+            + std::to_string(desktop.window.width()) + "x" + std::to_string(desktop.window.height()) + "_"
+            + nameOf(shown);
     });
 
 // Whatever window a player gives the game, the table is the idiom's, in points:
 // the same deal, the same crossings, comparable records. The window only changes
 // the factor it is drawn at and the band around it.
 struct TableCase {
-    Idiom idiom;
+    platform::Idiom idiom;
     QSize window;
     QSizeF table; // in points
 };
 
 const TableCase kTables[] = {
-    {Idiom::Tablet, {1366, 768}, {768, 934}},
-    {Idiom::Tablet, {1366, 720}, {768, 934}}, // maximised under a title bar
-    {Idiom::Tablet, {768, 720}, {768, 934}},
-    {Idiom::Tablet, {1024, 600}, {768, 934}},
-    {Idiom::Tablet, {640, 480}, {768, 934}},
+    {platform::Idiom::Tablet, {1366, 768}, {768, 934}},
+    {platform::Idiom::Tablet, {1366, 720}, {768, 934}}, // maximised under a title bar
+    {platform::Idiom::Tablet, {768, 720}, {768, 934}},
+    {platform::Idiom::Tablet, {1024, 600}, {768, 934}},
+    {platform::Idiom::Tablet, {640, 480}, {768, 934}},
     // Also a 4K desktop at 200 %: its window has 1920 x 1080 device-independent pixels.
-    {Idiom::Tablet, {1920, 1080}, {768, 934}},
-    {Idiom::Tablet, {3840, 2160}, {768, 934}},
-    {Idiom::Tablet, {900, 1600}, {768, 934}},
-    {Idiom::Phone, {1366, 768}, {320, 518}},
-    {Idiom::Phone, {320, 480}, {320, 518}},
-    {Idiom::Phone, {1920, 1080}, {320, 518}},
+    {platform::Idiom::Tablet, {1920, 1080}, {768, 934}},
+    {platform::Idiom::Tablet, {3840, 2160}, {768, 934}},
+    {platform::Idiom::Tablet, {900, 1600}, {768, 934}},
+    {platform::Idiom::Phone, {1366, 768}, {320, 518}},
+    {platform::Idiom::Phone, {320, 480}, {320, 518}},
+    {platform::Idiom::Phone, {1920, 1080}, {320, 518}},
 };
 
 class TableTest : public ScreensTest {
@@ -325,10 +327,10 @@ protected:
         window.reset();
         ScreensTest::TearDown();
     }
-    KVGameViewController* openGame(Idiom idiom, QSize size)
+    KVGameViewController* openGame(platform::Idiom idiom, QSize size)
     {
-        Device::setIdiom(idiom);
-        window = std::make_unique<Window>();
+        platform::Device::setIdiom(idiom);
+        window = std::make_unique<platform::Window>();
         window->resize(size);
         auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
         window->setRootViewController(menu);
@@ -351,7 +353,7 @@ TEST_F(TableTest, TheTableIsTheIdiomsInPointsInEveryWindowAndClicksLandOnTheStic
         SCOPED_TRACE(QStringLiteral("%1x%2 %3")
                          .arg(c.window.width())
                          .arg(c.window.height())
-                         .arg(c.idiom == Idiom::Phone ? "phone" : "tablet")
+                         .arg(c.idiom == platform::Idiom::Phone ? "phone" : "tablet")
                          .toStdString());
         KVGameViewController* game = openGame(c.idiom, c.window);
         ASSERT_NE(game, nullptr);
@@ -359,7 +361,7 @@ TEST_F(TableTest, TheTableIsTheIdiomsInPointsInEveryWindowAndClicksLandOnTheStic
 
         // The screens keep the idiom's proportions, centred; the rest is the band.
         const QRect area = game->geometry();
-        const QSize idiom = Device::screenSize();
+        const QSize idiom = platform::Device::screenSize();
         EXPECT_NEAR(double(area.width()) / area.height(), double(idiom.width()) / idiom.height(), 0.01);
         EXPECT_TRUE(area.width() == c.window.width() || area.height() == c.window.height());
         EXPECT_NEAR(area.center().x(), QRect(QPoint(), c.window).center().x(), 1);
@@ -375,7 +377,7 @@ TEST_F(TableTest, TheTableIsTheIdiomsInPointsInEveryWindowAndClicksLandOnTheStic
         EXPECT_EQ(limits.width, c.table.width() - half);
         EXPECT_EQ(limits.height, c.table.height() - half);
         // Drawn at the window's one factor, filling the screen's width.
-        const double scale = Device::scale();
+        const double scale = platform::Device::scale();
         EXPECT_NEAR(field->width(), c.table.width() * scale, 1);
         EXPECT_NEAR(field->height(), c.table.height() * scale, 2);
 
@@ -398,10 +400,10 @@ TEST_F(TableTest, TheClearedBoardsExtraTimeStartsAtTheTablesCentre)
 {
     for (const QSize size : {QSize(768, 720), QSize(1920, 1080), QSize(768, 1024)}) {
         SCOPED_TRACE(size.width());
-        KVGameViewController* game = openGame(Idiom::Tablet, size);
+        KVGameViewController* game = openGame(platform::Idiom::Tablet, size);
         ASSERT_NE(game, nullptr);
         if (size == QSize(768, 720)) {
-            EXPECT_NEAR(Device::scale(), 0.703, 0.001);
+            EXPECT_NEAR(platform::Device::scale(), 0.703, 0.001);
         }
         KVPegaVaretasView* field = game->pegaVaretasGame();
         // Taken from the top down, every stick is free when its turn comes.
@@ -423,7 +425,7 @@ TEST_F(TableTest, TheClearedBoardsExtraTimeStartsAtTheTablesCentre)
 // A window the player resizes draws the same table at the new factor, whole.
 TEST_F(TableTest, ResizingTheWindowRedrawsEveryScreenAtTheNewFactor)
 {
-    KVGameViewController* game = openGame(Idiom::Tablet, QSize(768, 1024));
+    KVGameViewController* game = openGame(platform::Idiom::Tablet, QSize(768, 1024));
     ASSERT_NE(game, nullptr);
     KVPegaVaretasView* field = game->pegaVaretasGame();
     const QSize banner = game->bannerView()->size();
@@ -431,8 +433,8 @@ TEST_F(TableTest, ResizingTheWindowRedrawsEveryScreenAtTheNewFactor)
     for (const QSize size : {QSize(640, 480), QSize(1920, 1080), QSize(768, 1024)}) {
         window->resize(size);
         pump();
-        const double scale = Device::scale();
-        EXPECT_EQ(game->geometry(), Device::screenArea(size));
+        const double scale = platform::Device::scale();
+        EXPECT_EQ(game->geometry(), platform::Device::screenArea(size));
         EXPECT_EQ(field->frameInPoints().size(), QSizeF(768, 934));
         EXPECT_NEAR(field->width(), 768 * scale, 1);
         EXPECT_NEAR(game->bannerView()->height(), 90 * scale, 1);
@@ -466,8 +468,8 @@ TEST_F(TableTest, TheMenuKeepsItsLookAtEveryFactor)
 {
     SheetWarnings warnings;
     SheetWarnings::caught.clear();
-    Device::setIdiom(Idiom::Tablet);
-    window = std::make_unique<Window>();
+    platform::Device::setIdiom(platform::Idiom::Tablet);
+    window = std::make_unique<platform::Window>();
     window->resize(768, 1024);
     auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
     window->setRootViewController(menu);
@@ -476,7 +478,7 @@ TEST_F(TableTest, TheMenuKeepsItsLookAtEveryFactor)
     for (const QSize size : {QSize(1920, 1080), QSize(640, 480), QSize(3840, 2160), QSize(768, 1024)}) {
         window->resize(size);
         pump();
-        const double scale = Device::scale();
+        const double scale = platform::Device::scale();
         EXPECT_TRUE(SheetWarnings::caught.isEmpty()) << SheetWarnings::caught.join('\n').toStdString();
         EXPECT_GE(menu->btnPlay()->height(), qRound(60 * scale)) << size.width();
         EXPECT_EQ(menu->styleSheet().contains(QStringLiteral("Button_Board@2x.png")), scale > 1) << size.width();

@@ -1,9 +1,9 @@
 #include "ScreensFixture.h"
 
-#include "platform/Audio.h"
-#include "platform/DataFolder.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/ManagedObjectContext.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
+#include "platform/system/Audio.h"
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVMainViewController.h"

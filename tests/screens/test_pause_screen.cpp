@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "platform/AnimationLengths.h"
+#include "platform/ui/AnimationLengths.h"
 #include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -178,7 +178,7 @@ TEST_F(PauseTest, ResumingBeforeTheFirstStartLeavesTheFieldStillAndRestartStarts
 
 TEST_F(PauseTest, OverAnyOtherScreenTheChoicesClickButSetNothingAndStay)
 {
-    ViewController* first = startGame();
+    platform::ViewController* first = startGame();
     auto* lone = qobject_cast<KVPauseViewController*>(
         mainStoryboard().instantiateViewControllerWithIdentifier(QStringLiteral("KVPauseViewController")));
     first->presentViewController(lone, false);

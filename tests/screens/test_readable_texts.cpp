@@ -1,4 +1,4 @@
-#include "platform/Device.h"
+#include "platform/system/Device.h"
 #include "views/CellRanking.h"
 
 #include <QLabel>
@@ -10,18 +10,20 @@ namespace {
 // its date, name, position and score at least as large as the desktop's small font.
 TEST(ReadableTexts, RankingRowsNeverGoBelowTheDesktopsSmallFont)
 {
-    for (const Idiom idiom : {Idiom::Phone, Idiom::Tablet}) {
+    for (const platform::Idiom idiom : {platform::Idiom::Phone, platform::Idiom::Tablet}) {
         for (const QSize window : {QSize(), QSize(640, 480), QSize(320, 240)}) {
-            SCOPED_TRACE(testing::Message() << "phone " << (idiom == Idiom::Phone) << ", window " << window.width());
-            Device::setIdiom(idiom);
-            Device::setWindowSize(window);
+            SCOPED_TRACE(
+                testing::Message() << "phone " << (idiom == platform::Idiom::Phone) << ", window " << window.width());
+            platform::Device::setIdiom(idiom);
+            platform::Device::setWindowSize(window);
             CellRanking cell;
             for (const QLabel* label : {cell.labelDate(), cell.labelName(), cell.labelPosicao(), cell.labelScore()})
-                EXPECT_GE(label->font().pixelSize(), Device::smallTextPixels()) << label->objectName().toStdString();
+                EXPECT_GE(label->font().pixelSize(), platform::Device::smallTextPixels())
+                    << label->objectName().toStdString();
         }
     }
-    Device::setWindowSize({});
-    Device::setIdiom(Idiom::Tablet);
+    platform::Device::setWindowSize({});
+    platform::Device::setIdiom(platform::Idiom::Tablet);
 }
 
 } // namespace

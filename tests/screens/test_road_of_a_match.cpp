@@ -4,8 +4,8 @@
 #include "ScreensFixture.h"
 
 #include "../game/mouse_support.h"
-#include "platform/AdNetwork.h"
-#include "platform/DataFolder.h"
+#include "platform/clients/AdNetwork.h"
+#include "platform/storage/DataFolder.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "screens/KVGameViewController.h"

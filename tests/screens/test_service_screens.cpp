@@ -1,7 +1,7 @@
 #include "ScreensFixture.h"
 
-#include "platform/Bundle.h"
-#include "platform/DataFolder.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/system/Bundle.h"
 #include "screens/KVMainViewController.h"
 #include "services/KVGameKitManager.h"
 
@@ -112,12 +112,12 @@ void expectEverythingFits(QWidget* view)
 // leaderboard writes scores and days as the ranking does, and both fit a small window.
 TEST_F(ServiceScreens, TheServicesScreensLookAndWriteLikeTheGame)
 {
-    for (const Idiom idiom : {Idiom::Tablet, Idiom::Phone}) {
-        SCOPED_TRACE(idiom == Idiom::Phone ? "phone" : "tablet");
+    for (const platform::Idiom idiom : {platform::Idiom::Tablet, platform::Idiom::Phone}) {
+        SCOPED_TRACE(idiom == platform::Idiom::Phone ? "phone" : "tablet");
         storeOneLeaderboardScore();
         platform::GameCenterLocalPlayer::localPlayer().reload();
-        ViewController* menu = startGame(idiom);
-        if (idiom == Idiom::Phone)
+        platform::ViewController* menu = startGame(idiom);
+        if (idiom == platform::Idiom::Phone)
             window->resize(320, 480);
         pump();
         KVGameKitManager::shared().showLeaderboard(menu);

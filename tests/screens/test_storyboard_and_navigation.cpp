@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "platform/GameCenter.h"
+#include "platform/clients/GameCenter.h"
 #include "screens/KVAboutViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -15,9 +15,9 @@ namespace {
 
 TEST_F(ScreensTest, StoryboardMakesEveryScreenByItsClassNameWithTheMenuFirst)
 {
-    Storyboard& storyboard = mainStoryboard();
+    platform::Storyboard& storyboard = mainStoryboard();
     EXPECT_EQ(&storyboard, &mainStoryboard());
-    std::unique_ptr<ViewController> first(storyboard.instantiateInitialViewController());
+    std::unique_ptr<platform::ViewController> first(storyboard.instantiateInitialViewController());
     EXPECT_NE(qobject_cast<KVMainViewController*>(first.get()), nullptr);
 
     const struct {
@@ -30,7 +30,7 @@ TEST_F(ScreensTest, StoryboardMakesEveryScreenByItsClassNameWithTheMenuFirst)
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.id);
-        std::unique_ptr<ViewController> screen(storyboard.instantiateViewControllerWithIdentifier(s.id));
+        std::unique_ptr<platform::ViewController> screen(storyboard.instantiateViewControllerWithIdentifier(s.id));
         ASSERT_NE(screen, nullptr);
         EXPECT_STREQ(screen->metaObject()->className(), s.meta->className());
         EXPECT_TRUE(screen->isViewLoaded());
@@ -54,7 +54,7 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     auto* ranking = qobject_cast<KVRankingViewController*>(top());
     ASSERT_NE(ranking, nullptr);
     EXPECT_EQ(ranking->presentingViewController(), menu);
-    EXPECT_EQ(ranking->modalTransitionStyle(), ViewController::TransitionStyle::CrossDissolve);
+    EXPECT_EQ(ranking->modalTransitionStyle(), platform::ViewController::TransitionStyle::CrossDissolve);
     EXPECT_EQ(ranking->btnBack()->text(), QStringLiteral("Back to Menu"));
     EXPECT_EQ(ranking->btnGameCenter()->text(), QStringLiteral("Game Center"));
     // The leaderboard opens over the ranking even with nobody signed in; the ranking stays.
@@ -75,7 +75,7 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     menu->btnAbout()->click();
     auto* about = qobject_cast<KVAboutViewController*>(top());
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->modalTransitionStyle(), ViewController::TransitionStyle::CrossDissolve);
+    EXPECT_EQ(about->modalTransitionStyle(), platform::ViewController::TransitionStyle::CrossDissolve);
     about->btnBack()->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), menu);
@@ -85,17 +85,17 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
 // on the tablet and on the phone.
 TEST_F(ScreensTest, EveryScreenFitsTheTabletAndThePhone)
 {
-    for (Idiom idiom : {Idiom::Tablet, Idiom::Phone}) {
+    for (platform::Idiom idiom : {platform::Idiom::Tablet, platform::Idiom::Phone}) {
         for (const char* id : {"KVPauseViewController", "KVRankingViewController", "KVAboutViewController"}) {
-            SCOPED_TRACE(std::string(id) + (idiom == Idiom::Phone ? " phone" : " tablet"));
-            ViewController* menu = startGame(idiom);
-            ViewController* screen = mainStoryboard().instantiateViewControllerWithIdentifier(id);
+            SCOPED_TRACE(std::string(id) + (idiom == platform::Idiom::Phone ? " phone" : " tablet"));
+            platform::ViewController* menu = startGame(idiom);
+            platform::ViewController* screen = mainStoryboard().instantiateViewControllerWithIdentifier(id);
             menu->presentViewController(screen, false);
             QApplication::processEvents();
-            ASSERT_EQ(screen->size(), Device::screenSize());
+            ASSERT_EQ(screen->size(), platform::Device::screenSize());
             auto* banner = screen->findChild<KVBannerView*>(QStringLiteral("bannerView"));
             ASSERT_NE(banner, nullptr);
-            EXPECT_EQ(banner->size(), idiom == Idiom::Phone ? QSize(320, 50) : QSize(728, 90));
+            EXPECT_EQ(banner->size(), idiom == platform::Idiom::Phone ? QSize(320, 50) : QSize(728, 90));
             EXPECT_TRUE(screen->rect().contains(QRect(banner->mapTo(screen, QPoint(0, 0)), banner->size())));
             for (QWidget* w : screen->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(screen) || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))

@@ -1,5 +1,5 @@
-#include "platform/GameCenter.h"
-#include "platform/Localized.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/system/Localized.h"
 #include "services/GameHouseAds.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // What the game hands to analytics, read two ways: the hits still queued, in
 // short lines, and the hits that went out, as written to the hits file.
-#include "platform/AnalyticsClient.h"
+#include "platform/clients/AnalyticsClient.h"
 #include "services/KVGoogleAnalytics.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 // the system's entropy. test_main.cpp wraps every test in one; a test that needs
 // a second "first launch" of its own may nest another.
 #include "app/AppDelegate.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/GameCenter.h"
-#include "platform/IniUserDefaults.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/clients/GameCenter.h"
+#include "platform/storage/IniUserDefaults.h"
 #include "rules/game/PegaVaretasBoard.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVGameViewController.h"

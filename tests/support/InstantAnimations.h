@@ -4,7 +4,7 @@
 // next turn of the event loop; the lengths in force before come back after.
 // A test that looks at a real length sets it in platform::animationLengths()
 // (before() holds the game's own) inside the guard's life.
-#include "platform/AnimationLengths.h"
+#include "platform/ui/AnimationLengths.h"
 
 class InstantAnimations {
 public:

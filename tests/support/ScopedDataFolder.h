@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 class ScopedDataFolder {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/PersistentStoreCoordinator.h"
+#include "platform/storage/PersistentStoreCoordinator.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

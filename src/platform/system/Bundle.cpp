@@ -1,0 +1,52 @@
+#include "platform/system/Bundle.h"
+
+#include "platform/system/Device.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmapCache>
+
+namespace platform {
+
+QString bundleImageFile(const QString& name, int* density)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString larger = QStringLiteral(":/images/%1@2x.png").arg(name);
+    if (ratio * Device::scale() > 1.0 && QFile::exists(larger)) {
+        if (density)
+            *density = 2;
+        return larger;
+    }
+    const QString path = QStringLiteral(":/images/%1.png").arg(name);
+    if (density)
+        *density = 1;
+    return QFile::exists(path) ? path : QString();
+}
+
+QPixmap bundleImage(const QString& name)
+{
+    int density = 1;
+    const QString file = bundleImageFile(name, &density);
+    const QString key = QStringLiteral("bundle:") + file;
+    QPixmap pixmap;
+    if (file.isEmpty() || QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap.load(file);
+    if (!pixmap.isNull()) {
+        pixmap.setDevicePixelRatio(density);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+QString bundlePath(const QString& name, const QString& type)
+{
+    for (const char* folder : {"sounds", "images", "config", "model"}) {
+        const QString path = QStringLiteral(":/%1/%2.%3").arg(QLatin1String(folder), name, type);
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/ui/Window.h"
+
+#include "platform/system/Device.h"
+#include "platform/ui/ViewController.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+// Below this the screens' texts no longer fit, whatever the idiom.
+constexpr QSize kSmallestWindow(320, 480);
+constexpr int kFirstFramePatienceMs = 3000;
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumSize(kSmallestWindow);
+    // A shortcut, so F11 works whatever widget of a screen holds the focus.
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    fullScreen->setContext(Qt::WindowShortcut);
+    connect(fullScreen, &QShortcut::activated, this, &Window::toggleFullScreen);
+}
+
+Window::~Window()
+{
+    // Screens made after this window are drawn for the idiom's own screen again.
+    Device::setWindowSize({});
+}
+
+void Window::setRootViewController(ViewController* root)
+{
+    m_root = root;
+    root->setParent(this);
+    root->setGeometry(screenArea());
+    root->loadViewIfNeeded();
+    root->beginAppearance(false);
+    root->show();
+    update();
+    if (!m_appearsAfterFirstFrame || m_firstFrameShown) {
+        root->endAppearance(false);
+        return;
+    }
+    connect(
+        this, &Window::firstFrameShown, root, [root] { root->endAppearance(false); }, Qt::SingleShotConnection);
+}
+
+ViewController* Window::topViewController() const
+{
+    ViewController* top = m_root;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
+QRect Window::screenArea() const
+{
+    return Device::screenArea(size());
+}
+
+void Window::toggleFullScreen()
+{
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+QEvent::Type Window::scaleChangeEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_watchingFrames || m_firstFrameShown || !windowHandle())
+        return;
+    m_watchingFrames = true;
+    windowHandle()->installEventFilter(this);
+    // A desktop that never exposes the window (minimised at start) still gets a
+    // game that runs.
+    QTimer::singleShot(kFirstFramePatienceMs, this, [this] { firstFrameOnScreen(); });
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The expose paints the window and puts it on screen before the event
+        // loop's next pass.
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { firstFrameOnScreen(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::firstFrameOnScreen()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    if (qEnvironmentVariableIsSet("MIRREL_PRINT_FIRST_FRAME")) {
+        // For the launch timer: the wall clock, in milliseconds, at the first frame.
+        std::fprintf(stderr, "first frame at %lld ms\n", QDateTime::currentMSecsSinceEpoch());
+        std::fflush(stderr);
+    }
+    emit firstFrameShown();
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect area = screenArea();
+    const double before = Device::scale();
+    Device::setWindowSize(area.size());
+    if (Device::scale() != before) {
+        const QList<QWidget*> widgets = findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            QEvent changed(scaleChangeEvent());
+            QCoreApplication::sendEvent(widget, &changed);
+        }
+    }
+    for (auto* child : findChildren<ViewController*>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(area);
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Reached only when no screen took the key: Esc then means "out of full screen".
+    if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Window::paintEvent(QPaintEvent*)
+{
+    // The band around the game continues the first screen's background, tiled from
+    // the game's own corner so its grain runs on.
+    const QRect area = screenArea();
+    QBrush band = m_root ? m_root->palette().brush(QPalette::Window) : QBrush(QColor(24, 14, 6));
+    if (band.style() == Qt::TexturePattern)
+        band.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    QPainter painter(this);
+    QRegion around(rect());
+    around -= area;
+    for (const QRect& r : around) {
+        painter.fillRect(r, band);
+        // Shaded, so the game's own area reads as the lit table and a stick that
+        // reaches its edge ends there.
+        painter.fillRect(r, QColor(0, 0, 0, 110));
+    }
+}
+
+} // namespace platform
