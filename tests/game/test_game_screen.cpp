@@ -401,12 +401,14 @@ TEST_F(GameScreen, ItsOwnWordsSoundsAndBanners)
     EXPECT_EQ(banners(), 1);
 
     // A screen laid over the game and closed again with one of the return flags set.
-    auto backWith = [this](void (KVGameViewController::*flag)(bool)) {
-        return [this, flag] {
-            game->presentViewController(new StandInScreen, false);
+    // Each step holds the screen itself, not the fixture's `this` passed through the
+    // outer lambda (which the sanitizer build of GCC 12 reads from the wrong place).
+    auto backWith = [screen = game](void (KVGameViewController::*flag)(bool)) {
+        return [screen, flag] {
+            screen->presentViewController(new StandInScreen, false);
             if (flag)
-                (game->*flag)(true);
-            game->presentedViewController()->dismissViewControllerAnimated(false);
+                (screen->*flag)(true);
+            screen->presentedViewController()->dismissViewControllerAnimated(false);
             QCoreApplication::processEvents();
         };
     };
