@@ -6,7 +6,7 @@
 # `cpack -G DEB` (run in the build folder) makes the Debian package from the same install.
 include(GNUInstallDirs)
 
-set(MIRREL_APP_ID io.github.mirrel.Mirrel)
+set(MIRREL_APP_ID com.galdrent.Mirrel)
 set(MIRREL_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 install(FILES ${MIRREL_DESKTOP_DIR}/${MIRREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -37,7 +37,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://mirrel.github.io/)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://galdrent.com/mirrel/)
 # dpkg-shlibdeps finds the libraries the game links to; these are what it loads or
 # uses without linking: Qt's window-system and SQLite plugins and the fonts it draws with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
