@@ -82,6 +82,14 @@ void StickItem::setShownTurn(qreal degrees)
     wobbleChanged();
 }
 
+StickItem::~StickItem()
+{
+    // The wobble is the item's child and goes after the item has stopped being one:
+    // it must not tell the item it has ended.
+    if (m_wobble)
+        m_wobble->disconnect(this);
+}
+
 void StickItem::setWobble(QAbstractAnimation* animation)
 {
     m_wobble = animation;

@@ -26,6 +26,7 @@ public:
     enum { Type = UserType + 71 };
 
     StickItem(const Stick& stick, const QPixmap& image, QGraphicsItem* parent = nullptr);
+    ~StickItem() override;
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
