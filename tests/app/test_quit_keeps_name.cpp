@@ -14,6 +14,7 @@
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
 #include "support/FreshGameState.h"
+#include "support/MatchClock.h"
 #include "views/KVTextFieldRound.h"
 
 #include <QApplication>
@@ -94,8 +95,7 @@ TEST(QuitChild, DISABLED_EndAMatchUnderThePauseScreenThenClose)
     auto* game = qobject_cast<KVGameViewController*>(window.topViewController());
     ASSERT_NE(game, nullptr);
     game->btnStart()->click();
-    while (!game->GAMEOVER())
-        game->onTimer();
+    ASSERT_TRUE(runClockOut(*game));
     game->btnPause()->click();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();

@@ -89,6 +89,19 @@ protected:
         return qobject_cast<Screen*>(top());
     }
 
+    // From the menu into a match, then onto its pause screen.
+    KVPauseViewController* pauseAMatch()
+    {
+        startGame();
+        menu()->btnPlay()->click();
+        pump();
+        auto* game = topAs<KVGameViewController>();
+        game->btnStart()->click();
+        game->btnPause()->click();
+        pump();
+        return topAs<KVPauseViewController>();
+    }
+
     Outcome outcome(const SoundCounts& before) const
     {
         Outcome o;
@@ -270,14 +283,7 @@ TEST_F(KeyboardTest, EscapeWhereNoControlStandsForItIsLeftToTheWindow)
 // one that has the keyboard; Return then works that control; a touch puts the ring away.
 TEST_F(KeyboardTest, TabGoesRoundTheTopScreensControlsWithTheRing)
 {
-    startGame();
-    menu()->btnPlay()->click();
-    pump();
-    auto* game = topAs<KVGameViewController>();
-    game->btnStart()->click();
-    game->btnPause()->click();
-    pump();
-    auto* pause = topAs<KVPauseViewController>();
+    auto* pause = pauseAMatch();
     ASSERT_NE(pause, nullptr);
 
     QSet<QWidget*> visited;
@@ -297,8 +303,9 @@ TEST_F(KeyboardTest, TabGoesRoundTheTopScreensControlsWithTheRing)
     EXPECT_LE(visited.size(), 6) << "round and round the few controls of the screen";
 
     // Return works the control with the ring, not the screen's default.
-    while (QApplication::focusWidget() != pause->menuButton())
+    for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != pause->menuButton(); ++tabs)
         press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), pause->menuButton()) << "Tab never reached Menu";
     resetAnalytics();
     press(Qt::Key_Return);
     EXPECT_EQ(analyticsHits().value(0), "event Pause Menu/Menu/");
@@ -314,14 +321,7 @@ TEST_F(KeyboardTest, TabGoesRoundTheTopScreensControlsWithTheRing)
 // table or on a banner does nothing at all.
 TEST_F(KeyboardTest, OnlyThePrimaryButtonTouches)
 {
-    startGame();
-    menu()->btnPlay()->click();
-    pump();
-    auto* game = topAs<KVGameViewController>();
-    game->btnStart()->click();
-    game->btnPause()->click();
-    pump();
-    auto* pause = topAs<KVPauseViewController>();
+    auto* pause = pauseAMatch();
     ASSERT_NE(pause, nullptr);
     KVBannerView* banner = pause->bannerView();
     platform::AdBannerView* ad = banner->bannerView();
@@ -342,7 +342,8 @@ TEST_F(KeyboardTest, OnlyThePrimaryButtonTouches)
 
     QTest::mouseClick(pause, Qt::LeftButton, Qt::NoModifier, bare);
     pump();
-    EXPECT_EQ(top(), game);
+    auto* game = topAs<KVGameViewController>();
+    ASSERT_NE(game, nullptr) << "a left click on the table resumes";
     EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
 }
 
