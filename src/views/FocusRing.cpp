@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,21 +23,33 @@ class RingKeeper : public QObject {
 public:
     using QObject::QObject;
     QPointer<FocusRing> ring;
+    bool tabbing = false; // the last key pressed was Tab or Shift+Tab
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            break;
+        }
         case QEvent::FocusIn:
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                // Qt also says "Tab" when it moves the focus on from a control that
+                // was hidden (the start panel's Start as a match begins): only the
+                // player's own Tab shows the ring.
+                if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && tabbing)
                     follow(widget);
                 else if (reason != Qt::ActiveWindowFocusReason && (!ring || ring->target() != widget))
                     follow(nullptr);
             }
             break;
         case QEvent::MouseButtonPress:
-        case QEvent::TouchBegin: follow(nullptr); break;
+        case QEvent::TouchBegin:
+            tabbing = false;
+            follow(nullptr);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
             // The control, or a box or screen it lies in, moved.

@@ -279,6 +279,22 @@ TEST_F(KeyboardTest, EscapeWhereNoControlStandsForItIsLeftToTheWindow)
     EXPECT_TRUE(analyticsHits().isEmpty());
 }
 
+// A match started with the mouse shows no ring: Qt moves the keyboard on from the
+// hidden Start with a "Tab" of its own, which is not the player's.
+TEST_F(KeyboardTest, NoRingWithoutThePlayersTab)
+{
+    startGame();
+    menu()->btnPlay()->click();
+    pump();
+    auto* game = topAs<KVGameViewController>();
+    ASSERT_NE(game, nullptr);
+    game->btnStart()->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(game->btnStart(), Qt::LeftButton);
+    pump();
+    ASSERT_TRUE(game->pegaVaretasGame()->canPlay());
+    EXPECT_EQ(FocusRing::shown(), nullptr);
+}
+
 // Tab goes round the controls of the screen on top only, with the gold ring on the
 // one that has the keyboard; Return then works that control; a touch puts the ring away.
 TEST_F(KeyboardTest, TabGoesRoundTheTopScreensControlsWithTheRing)
