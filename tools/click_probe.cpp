@@ -4,6 +4,10 @@
 // that part to stay still, so a label still rising from the last click is not taken
 // for the answer. Run by tools/click_probe.sh, which starts the game and a match.
 //   click_probe LEFT TOP WIDTH HEIGHT [CLICKS]
+// With --resize it resizes a window by its corner, a few pixels at a time, each
+// step as soon as the last one's frame is on the screen, and reports the frames a
+// second that makes (a step's frame: the pixels across the window have changed).
+//   click_probe --resize WINDOW STEPS
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -64,12 +68,71 @@ double percentile(std::vector<double> values, double p)
     return values[at];
 }
 
+// Resizes `window` STEPS times by up to 32 pixels each way, in and out, so the
+// game's factor changes at every step.
+int resizeRate(Display* display, Window window, int steps)
+{
+    XWindowAttributes start{};
+    if (!XGetWindowAttributes(display, window, &start)) {
+        std::fprintf(stderr, "click_probe: no such window\n");
+        return 1;
+    }
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
+    std::vector<double> frames;
+    int missed = 0;
+    for (int i = 1; i <= steps; ++i) {
+        const int by = 8 * (i % 8 < 4 ? i % 4 + 1 : 4 - i % 4);
+        const int w = start.width - by, h = start.height - by;
+        // A line across the middle of the window and one down it.
+        const Area across{rootX, rootY + h / 2, w, 1};
+        const Area down{rootX + w / 2, rootY, 1, h};
+        const std::vector<char> beforeAcross = grab(display, across), beforeDown = grab(display, down);
+        XResizeWindow(display, window, unsigned(w), unsigned(h));
+        XFlush(display);
+        const auto asked = Clock::now();
+        bool shown = false;
+        while (Clock::now() - asked < std::chrono::milliseconds(2000)) {
+            if (grab(display, across) != beforeAcross || grab(display, down) != beforeDown) {
+                frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+                shown = true;
+                break;
+            }
+        }
+        missed += !shown;
+        // The game draws its table afresh once the size has held: a player's
+        // drag holds the size for no time, so the next step follows at once.
+    }
+    XResizeWindow(display, window, unsigned(start.width), unsigned(start.height));
+    XFlush(display);
+    if (frames.empty()) {
+        std::fprintf(stderr, "click_probe: no resize step was drawn\n");
+        return 1;
+    }
+    const double median = percentile(frames, 0.5), late = percentile(frames, 0.9);
+    std::printf("resize steps drawn %zu (not drawn %d): median %.1f ms (%.0f frames a second), 90th percentile "
+                "%.1f ms (%.0f frames a second)\n",
+        frames.size(), missed, median, 1000 / median, late, 1000 / late);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--resize") == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "click_probe: no X display\n");
+            return 1;
+        }
+        const int result = resizeRate(display, Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
+        XCloseDisplay(display);
+        return result;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: click_probe LEFT TOP WIDTH HEIGHT [CLICKS]\n");
+        std::fprintf(stderr, "usage: click_probe LEFT TOP WIDTH HEIGHT [CLICKS] | --resize WINDOW STEPS\n");
         return 2;
     }
     const Area field{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])};

@@ -2,6 +2,8 @@
 
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
+#include "platform/ui/AnimationLengths.h"
+#include "views/Drawing.h"
 #include "views/StickItem.h"
 
 #include <QGraphicsScene>
@@ -11,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kBandPixels = 48;
 
 // Holds what lies on the table; draws nothing itself.
 class TableItem : public QGraphicsObject {
@@ -28,7 +28,6 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     : QGraphicsView(parent)
     , m_scene(new QGraphicsScene(this))
     , m_table(new TableItem)
-    , m_wood(platform::bundleImage(QStringLiteral("Texture_Wood")))
 {
     // The sticks are drawn with their own soft edges; antialiasing every frame
     // would cost three times as much.
@@ -48,14 +47,19 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setInteractive(true);
-    // Clear where there is no wood, so the screen beneath shows through.
-    setStyleSheet(QStringLiteral("background: transparent"));
+    // The table's picture covers every pixel of the field, so the screen's own wood
+    // is not painted beneath it first: a frame paints each pixel once.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
 
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_scene->addItem(m_table);
     setScene(m_scene);
     fitSceneToView();
+
+    m_sizeHeld.setSingleShot(true);
+    connect(&m_sizeHeld, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
 
     m_sticks.reserve(PegaVaretasBoard::kSticks);
     m_board.setFieldObserver(this);
@@ -201,27 +205,44 @@ void KVPegaVaretasView::fitSceneToView()
 
 void KVPegaVaretasView::drawWood(QPainter* painter, const QRect& area) const
 {
-    if (m_wood.isNull())
-        return;
     // The wood continues the screen's own, tiled from the screen's corner at the
-    // screen's size, whatever the scale of the sticks on it.
+    // screen's factor.
     const QPoint offset = parentWidget() ? pos() : QPoint();
-    painter->drawTiledPixmap(area, m_wood, area.topLeft() + offset);
+    Drawing::drawWood(painter, area, -offset);
 }
 
-void KVPegaVaretasView::refreshPicture()
+KVPegaVaretasView::PictureKey KVPegaVaretasView::pictureKey(qreal ratio) const
 {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    const QSize pixels = viewport()->size() * ratio;
-    const QPoint offset = parentWidget() ? pos() : QPoint();
-    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureTransform != transform()
-        || m_pictureOffset != offset) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    return {(QSizeF(viewport()->size()) * ratio).toSize(), ratio, transform(), parentWidget() ? pos() : QPoint(),
+        platform::Device::scale()};
+}
+
+void KVPegaVaretasView::refreshPicture(qreal ratio)
+{
+    const PictureKey key = pictureKey(ratio);
+    if (!(key == m_seenKey)) {
+        // A change hard on the heels of another is a resize going on: the last
+        // picture, scaled, stands in until the size holds, so each step of the
+        // resize costs a copy instead of the whole table.
+        const int held = platform::animationLengths().resizeSettle;
+        const bool resizing = held > 0 && m_sinceViewChanged.isValid() && m_sinceViewChanged.elapsed() < held;
+        m_seenKey = key;
+        m_sinceViewChanged.start();
+        if (resizing && !m_picture.isNull() && key.ratio == m_pictureKey.ratio && key.pixels != m_pictureKey.pixels)
+            m_sizeHeld.start(held);
+    }
+    // Anything drawn into the picture meanwhile (a pick, a deal) brings the new
+    // size's picture at once.
+    const bool standIn = m_sizeHeld.isActive() && !m_pictureWhollyStale && m_pictureStale.isEmpty();
+    if (!(key == m_pictureKey) && !standIn) {
+        m_sizeHeld.stop();
+        m_picture = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(ratio);
-        m_pictureTransform = transform();
-        m_pictureOffset = offset;
+        m_pictureKey = key;
         m_pictureWhollyStale = true;
     }
+    if (!(key == m_pictureKey))
+        return;
     if (m_picture.isNull())
         return;
     const QRect whole(QPoint(), viewport()->size());
@@ -232,29 +253,20 @@ void KVPegaVaretasView::refreshPicture()
         return;
 
     QPainter painter(&m_picture);
-    // Drawn in bands of a few dozen pixel rows: a taller turned stick is split by the
-    // software rasteriser among helper threads, and on a busy machine waiting for
-    // them costs more than the drawing.
-    const int bandRows = std::max(1, int(kBandPixels / ratio));
-    QList<QRect> bands;
-    for (const QRect& area : stale) {
-        for (int top = area.top(); top <= area.bottom(); top += bandRows)
-            bands.append(QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)));
-    }
-    for (const QRect& area : bands) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : Drawing::bands(stale, ratio)) {
         painter.resetTransform();
         painter.setClipRect(area);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawWood(&painter, area);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRectF sceneArea = mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect();
         for (StickItem* stick : m_sticks) {
             if (!stick || stick->isWobbling() || !stick->sceneBoundingRect().intersects(sceneArea))
                 continue;
-            painter.setTransform(stick->sceneTransform() * m_pictureTransform);
+            painter.setTransform(stick->sceneTransform() * m_pictureKey.transform);
             stick->drawStick(&painter);
         }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     }
 }
 
@@ -274,19 +286,25 @@ void KVPegaVaretasView::redrawWholeTable()
 
 void KVPegaVaretasView::drawBackground(QPainter* painter, const QRectF& rect)
 {
-    refreshPicture();
+    refreshPicture(Drawing::pixelRatio(painter));
     const QRect area = painter->transform().mapRect(rect).toAlignedRect() & QRect(QPoint(), viewport()->size());
     if (m_picture.isNull() || area.isEmpty())
         return;
     const qreal alpha = m_table->opacity();
+    const bool scaled = showsPictureScaled();
     painter->save();
     painter->resetTransform();
-    if (alpha < 1) {
+    if (alpha < 1 || scaled) {
         // Wood under the fading picture: the sticks fade into the table, the wood stays.
         drawWood(painter, area);
         painter->setOpacity(alpha);
     }
-    if (alpha > 0) {
+    if (alpha > 0 && scaled) {
+        // The last picture, at the new scale, from the table's corner.
+        const qreal by = m_pictureKey.transform.m11() > 0 ? transform().m11() / m_pictureKey.transform.m11() : 1;
+        painter->setClipRect(area);
+        painter->drawImage(QRectF(QPointF(), m_picture.deviceIndependentSize() * by), m_picture);
+    } else if (alpha > 0) {
         const qreal ratio = m_picture.devicePixelRatio();
         const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
         painter->drawImage(QRectF(area), m_picture, source);

@@ -1,11 +1,13 @@
 #pragma once
 #include "rules/game/PegaVaretasBoard.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 
 class StickItem;
 class KVPegaVaretasViewDelegate;
@@ -19,7 +21,9 @@ class QGraphicsObject;
 // The wood and the sticks at rest are drawn once into a picture of the table at the
 // window's own pixels, and each frame copies from it: a pick draws again only the
 // part the stick uncovers, a new board or a new scale or pixel ratio the whole
-// picture. Wobbling sticks and the floating labels are drawn over it.
+// picture. Wobbling sticks and the floating labels are drawn over it. While the
+// window is being resized, the last picture is shown scaled, and drawn afresh
+// once the size holds.
 class KVPegaVaretasView : public QGraphicsView, private StickFieldObserver {
     Q_OBJECT
     Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
@@ -87,9 +91,23 @@ private:
     void fitSceneToView();
     // The wood under the viewport's rectangle `area`, on a painter in viewport pixels.
     void drawWood(QPainter* painter, const QRect& area) const;
-    // Brings the picture of the table up to date: whole when the view's scale, size,
-    // place or pixel ratio changed since it was drawn, else where it went stale.
-    void refreshPicture();
+    // What the picture of the table is drawn for: when any of it changes, the
+    // whole picture is drawn again.
+    struct PictureKey {
+        QSize pixels;
+        qreal ratio = 0;
+        QTransform transform;
+        QPoint offset;
+        double scale = 0; // the screens' factor, which sizes the wood
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey pictureKey(qreal ratio) const;
+    // Brings the picture of the table up to date for a painter drawing at `ratio`
+    // device pixels to each of the viewport's: whole when the view's scale, size,
+    // place or that ratio changed since it was drawn, else where it went stale.
+    // In the midst of a resize it keeps the last picture, to be shown scaled.
+    void refreshPicture(qreal ratio);
+    bool showsPictureScaled() const { return !(m_pictureKey == m_seenKey); }
     // The picture under this part of the table (scene points) is drawn again.
     void redrawTable(const QRectF& sceneArea);
     void redrawWholeTable();
@@ -102,16 +120,17 @@ private:
 
     PegaVaretasBoard m_board;
     QGraphicsScene* m_scene;
-    QGraphicsObject* m_table; // holds every stick and label, so one opacity fades them all
-    QPixmap m_wood;
+    QGraphicsObject* m_table;         // holds every stick and label, so one opacity fades them all
     std::vector<StickItem*> m_sticks; // by tag - 1; null once taken
     QPointer<StickItem> m_pressed;
     QRectF m_frameInPoints;
     std::vector<StickItem*> m_wobbling;
 
-    QImage m_picture; // wood and sticks at rest, in device pixels
-    QTransform m_pictureTransform;
-    QPoint m_pictureOffset;
+    QImage m_picture;        // wood and sticks at rest, in device pixels
+    PictureKey m_pictureKey; // what m_picture was drawn for
+    PictureKey m_seenKey;    // what the last frame asked for
+    QElapsedTimer m_sinceViewChanged;
+    QTimer m_sizeHeld;      // runs while a resize goes on
     QRegion m_pictureStale; // viewport pixels
     bool m_pictureWhollyStale = true;
 };

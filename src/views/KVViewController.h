@@ -7,8 +7,11 @@ class KVViewController : public platform::ViewController {
 public:
     explicit KVViewController(QWidget* parent = nullptr);
 
+    // The table's wood, tiled in points at the window's factor.
+    void drawBackdrop(QPainter* painter, const QRect& area, const QPoint& origin) const override;
+
 protected:
-    void viewDidLoad() override;
+    void paintEvent(QPaintEvent* event) override;
     // Every screen fits its sizes to the window's new factor.
     void viewDidChangeScale() override;
 };

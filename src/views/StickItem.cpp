@@ -1,5 +1,7 @@
 #include "views/StickItem.h"
 
+#include "views/Drawing.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QtMath>
@@ -36,8 +38,6 @@ const QImage& paddedImage(const QPixmap& image, const QSize& size)
     cache.insert(key, padded);
     return *cache.object(key);
 }
-
-constexpr int kBandPixels = 48;
 
 // A wobble turns a stick a few degrees; its area is worked out for this much either way.
 constexpr qreal kWobbleReach = 6;
@@ -189,17 +189,12 @@ void StickItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
 void StickItem::drawInBands(QPainter* painter, qreal turn, const QPainterPath& clip) const
 {
-    // A few dozen pixel rows at a time: a taller turned stick is split by the
-    // software rasteriser among helper threads, and on a busy machine waiting for
-    // them costs more than the drawing.
     const QTransform world = painter->worldTransform();
     const QRect drawn = world.mapRect(boundingRect()).toAlignedRect();
-    const qreal ratio = std::sqrt(std::abs(painter->deviceTransform().determinant() / world.determinant()));
-    const int bandRows = std::max(1, int(kBandPixels / (std::isfinite(ratio) && ratio > 0 ? ratio : 1.0)));
-    for (int top = drawn.top(); top <= drawn.bottom(); top += bandRows) {
+    for (const QRect& band : Drawing::bands(drawn, Drawing::pixelRatio(painter))) {
         painter->save();
         painter->resetTransform();
-        painter->setClipRect(QRect(drawn.left(), top, drawn.width(), bandRows), Qt::IntersectClip);
+        painter->setClipRect(band, Qt::IntersectClip);
         painter->setWorldTransform(world);
         if (!clip.isEmpty())
             painter->setClipPath(clip, Qt::IntersectClip);

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "rules/records/Classico.h"
 #include "rules/records/KVCoreDataManager.h"
+#include "screen_support.h"
 #include "screens/KVGameViewController.h"
 #include "services/KVBannerView.h"
 #include "services/KVSoundManager.h"
@@ -42,26 +43,12 @@ int playsSince(KVSoundManager::Pool pool, int before)
     return (now - before + KVSoundManager::kPlayersPerPool) % KVSoundManager::kPlayersPerPool;
 }
 
-// The pause and end screens as far as the game screen sees them.
-class StandInScreen : public platform::ViewController { };
-
 class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Device::setIdiom(platform::Idiom::Tablet);
         resetAnalytics();
-        storyboard.registerScreen("KVGameViewController", [] { return new KVGameViewController; });
-        storyboard.registerScreen("KVPauseViewController", [] { return new StandInScreen; });
-        storyboard.registerScreen("KVEndViewController", [] { return new StandInScreen; });
-        window.resize(768, 1024);
-        menu = new StandInScreen;
-        menu->setStoryboard(&storyboard);
-        window.setRootViewController(menu);
-        window.show();
-        game = static_cast<KVGameViewController*>(
-            storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
-        menu->presentViewController(game, false);
+        game = presentGameScreen(storyboard, window, QSize(768, 1024), &menu);
     }
 
     // Opens the pause screen, sets a flag as its buttons would, and closes it.

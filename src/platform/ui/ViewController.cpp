@@ -1,5 +1,7 @@
 #include "platform/ui/ViewController.h"
 
+#include <QPainter>
+
 #include "platform/ui/AnimationLengths.h"
 #include "platform/ui/Window.h"
 
@@ -75,6 +77,14 @@ ViewController::ViewController(QWidget* parent)
 }
 
 ViewController::~ViewController() = default;
+
+void ViewController::drawBackdrop(QPainter* painter, const QRect& area, const QPoint& origin) const
+{
+    QBrush brush = palette().brush(QPalette::Window);
+    if (brush.style() == Qt::TexturePattern)
+        brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    painter->fillRect(area, brush);
+}
 
 void ViewController::loadViewIfNeeded()
 {

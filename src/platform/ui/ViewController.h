@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPainter;
 class QPropertyAnimation;
 
 namespace platform {
@@ -74,6 +75,12 @@ public:
     // clicks that very control, so it does exactly what a touch on it does.
     virtual QAbstractButton* defaultControl() const { return nullptr; }
     virtual QAbstractButton* escapeControl() const { return nullptr; }
+
+    // Paints the screen's background over `area` (the painter's pixels), as if the
+    // screen's top left corner lay at `origin`: the window continues the first
+    // screen's background around the game with it. The palette's window brush
+    // unless the screen draws its own.
+    virtual void drawBackdrop(QPainter* painter, const QRect& area, const QPoint& origin) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

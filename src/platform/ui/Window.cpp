@@ -147,14 +147,14 @@ void Window::paintEvent(QPaintEvent*)
     // The band around the game continues the first screen's background, tiled from
     // the game's own corner so its grain runs on.
     const QRect area = screenArea();
-    QBrush band = m_root ? m_root->palette().brush(QPalette::Window) : QBrush(QColor(24, 14, 6));
-    if (band.style() == Qt::TexturePattern)
-        band.setTransform(QTransform::fromTranslate(area.x(), area.y()));
     QPainter painter(this);
     QRegion around(rect());
     around -= area;
     for (const QRect& r : around) {
-        painter.fillRect(r, band);
+        if (m_root)
+            m_root->drawBackdrop(&painter, r, area.topLeft());
+        else
+            painter.fillRect(r, QColor(24, 14, 6));
         // Shaded, so the game's own area reads as the lit table and a stick that
         // reaches its edge ends there.
         painter.fillRect(r, QColor(0, 0, 0, 110));
