@@ -1,10 +1,12 @@
 #include "views/KVViewController.h"
 
+#include "platform/system/Bundle.h"
 #include "views/Drawing.h"
 #include "views/Style.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 
 KVViewController::KVViewController(QWidget* parent)
     : platform::ViewController(parent)
@@ -15,6 +17,16 @@ KVViewController::KVViewController(QWidget* parent)
     // covers the screen, so nothing beneath is painted first.
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void KVViewController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    // The wood stays the screen's window brush, for what inherits the screen's
+    // palette; the screen itself paints it in points (paintEvent).
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, QBrush(platform::bundleImage(QStringLiteral("Texture_Wood"))));
+    setPalette(palette);
 }
 
 void KVViewController::drawBackdrop(QPainter* painter, const QRect& area, const QPoint& origin) const

@@ -11,6 +11,7 @@ public:
     void drawBackdrop(QPainter* painter, const QRect& area, const QPoint& origin) const override;
 
 protected:
+    void viewDidLoad() override;
     void paintEvent(QPaintEvent* event) override;
     // Every screen fits its sizes to the window's new factor.
     void viewDidChangeScale() override;
