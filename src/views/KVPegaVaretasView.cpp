@@ -61,7 +61,7 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     m_sizeHeld.setSingleShot(true);
     connect(&m_sizeHeld, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
 
-    m_sticks.reserve(PegaVaretasBoard::kSticks);
+    m_sticks.reserve(StickBoard::kSticks);
     m_board.setFieldObserver(this);
     m_board.setIdiomSource([] { return platform::Device::isPhone(); });
     // The board deals in the idiom's points; the window shows the table at its factor.

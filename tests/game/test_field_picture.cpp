@@ -33,7 +33,7 @@ namespace {
 // the same for every window made with the same deal.
 class GameWindow {
 public:
-    static PegaVaretasBoard::RandomSource seeded(uint32_t seed)
+    static StickBoard::RandomSource seeded(uint32_t seed)
     {
         auto engine = std::make_shared<std::mt19937>(seed);
         return [engine] { return static_cast<uint32_t>((*engine)()); };
@@ -41,7 +41,7 @@ public:
 
     // `dealt` runs on the new deal before the window draws it.
     explicit GameWindow(
-        QSize size, PegaVaretasBoard::RandomSource deal = seeded(7), const std::function<void(GameWindow&)>& dealt = {})
+        QSize size, StickBoard::RandomSource deal = seeded(7), const std::function<void(GameWindow&)>& dealt = {})
     {
         game = presentGameScreen(storyboard, window, size);
         QApplication::processEvents();
@@ -215,7 +215,7 @@ TEST(FieldPictureInAWindow, AWobblingStickIsNotDrawnIntoIt)
     // Stick 71 lies level alone in the middle; the rest lie in a heap at the bottom.
     std::vector<ScriptedStick> sticks(70, ScriptedStick{384, 850, 50, 0});
     sticks.push_back({384, 300, 50, 1});
-    const auto deal = [&sticks] { return PegaVaretasBoard::RandomSource(ScriptedRandom{dealScript(sticks, 100)}); };
+    const auto deal = [&sticks] { return StickBoard::RandomSource(ScriptedRandom{dealScript(sticks, 100)}); };
     GameWindow bare(QSize(768, 1024), deal(), [](GameWindow& shown) { shown.field()->resetarPartidaAtual(); });
     const QImage wood = bare.frame();
     GameWindow shaken(QSize(768, 1024), deal());
@@ -257,12 +257,11 @@ TEST(FieldPictureInAWindow, APickDrawsAgainWhatTheSoftEdgesCovered)
     alone.push_back({450, 300, 50, 1});
     const struct {
         const char* name;
-        std::function<PegaVaretasBoard::RandomSource()> deal;
+        std::function<StickBoard::RandomSource()> deal;
         int picks;
     } deals[] = {
         {"a seeded deal", [] { return GameWindow::seeded(7); }, 8},
-        {"level and upright",
-            [&alone] { return PegaVaretasBoard::RandomSource(ScriptedRandom{dealScript(alone, 100)}); }, 2},
+        {"level and upright", [&alone] { return StickBoard::RandomSource(ScriptedRandom{dealScript(alone, 100)}); }, 2},
     };
     for (const auto& deal : deals) {
         for (const QSize size : {QSize(768, 720), QSize(768, 1024), QSize(1920, 1080)}) {
