@@ -1,6 +1,8 @@
 #include "platform/clients/SocialNetwork.h"
 
+#include "platform/system/Localized.h"
 #include "platform/system/WebAddress.h"
+#include "platform/ui/Accessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ SocialLikeControl::SocialLikeControl(QWidget* parent)
 {
     setObjectName(QStringLiteral("likeControl"));
     setCursor(Qt::PointingHandCursor);
+    Accessible::present(this, QAccessible::Button, localized("Like"));
     resize(sizeHint());
 }
 
