@@ -2,6 +2,7 @@
 
 #include "platform/system/Device.h"
 #include "platform/ui/KeyboardScope.h"
+#include "platform/ui/LiveChildren.h"
 #include "platform/ui/ServiceCard.h"
 #include "platform/ui/ViewController.h"
 
@@ -128,14 +129,13 @@ void Window::resizeEvent(QResizeEvent* event)
     const double before = Device::scale();
     Device::setWindowSize(area.size());
     if (Device::scale() != before) {
-        const QList<QWidget*> widgets = findChildren<QWidget*>();
-        for (QWidget* widget : widgets) {
+        forEachLiveChild<QWidget>(this, [](QWidget* widget) {
             QEvent changed(scaleChangeEvent());
             QCoreApplication::sendEvent(widget, &changed);
-        }
+        });
     }
-    for (auto* child : findChildren<ViewController*>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(area);
+    forEachLiveChild<ViewController>(
+        this, [area](ViewController* child) { child->setGeometry(area); }, Qt::FindDirectChildrenOnly);
 }
 
 bool Window::focusNextPrevChild(bool next)
