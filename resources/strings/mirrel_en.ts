@@ -252,16 +252,16 @@
         <translation>Advertisement</translation>
     </message>
     <message>
-        <source>Like</source>
-        <translation>Like</translation>
-    </message>
-    <message>
         <source>Table of sticks</source>
         <translation>Table of sticks</translation>
     </message>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Like</source>
+        <translation>Like</translation>
     </message>
 </context>
 </TS>

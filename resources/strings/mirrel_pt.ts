@@ -252,16 +252,16 @@
         <translation>Anúncio</translation>
     </message>
     <message>
-        <source>Like</source>
-        <translation>Curtir</translation>
-    </message>
-    <message>
         <source>Table of sticks</source>
         <translation>Mesa de varetas</translation>
     </message>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Like</source>
+        <translation>Curtir</translation>
     </message>
 </context>
 </TS>
