@@ -2,6 +2,7 @@
 
 #include "platform/system/Device.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmapCache>
@@ -31,12 +32,27 @@ QPixmap bundleImage(const QString& name)
     QPixmap pixmap;
     if (file.isEmpty() || QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap.load(file);
+    // Named as PNG, so that no image plugin is loaded to guess (see bundleAppIcon).
+    pixmap.load(file, "PNG");
     if (!pixmap.isNull()) {
         pixmap.setDevicePixelRatio(density);
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
+}
+
+QIcon bundleAppIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/icons"));
+    for (const QString& file : folder.entryList({QStringLiteral("Icon_*.png")}, QDir::Files)) {
+        QPixmap size;
+        // Read as PNG by name: a reader left to guess the format loads every image
+        // plugin Qt has (GIF, ICO, JPEG) to ask each of them first.
+        if (size.load(folder.filePath(file), "PNG"))
+            icon.addPixmap(size);
+    }
+    return icon;
 }
 
 QString bundlePath(const QString& name, const QString& type)
