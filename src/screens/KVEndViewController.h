@@ -13,13 +13,13 @@ namespace Ui {
 class KVEndViewController;
 }
 
-// The end of every match: the score, "Congratulations" or "GAME OVER", the ranking,
-// the player's name on a new record, and Restart. Its work runs on its first showing
-// only; it shows again unchanged when an advertisement over it closes.
 // Shows on `label` (hidden until then), once per spell of trouble, that records
 // cannot be kept right now and why. The end and ranking screens carry one.
 void showRecordsNotice(QLabel* label);
 
+// The end of every match: the score, "Congratulations" or "GAME OVER", the ranking,
+// the player's name on a new record, and Restart. Its work runs on its first showing
+// only; it shows again unchanged when an advertisement over it closes.
 class KVEndViewController : public KVViewController {
     Q_OBJECT
 public:

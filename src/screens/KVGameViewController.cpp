@@ -92,7 +92,8 @@ KVGameViewController::KVGameViewController(QWidget* parent)
 
 KVGameViewController::~KVGameViewController()
 {
-    // The field outlives nothing of ours, but its delegate must not dangle meanwhile.
+    // The rules go with this screen, before the field (a child widget) does: the
+    // field must not keep a delegate that is gone.
     ui->pegaVaretasGame->setDelegate(nullptr);
 }
 
@@ -159,8 +160,8 @@ void KVGameViewController::viewDidLoad()
     m_returnToMenu = false;
     m_returnToRefresh = false;
     m_returnToContinue = false;
-    ui->pegaVaretasGame->setDelegate(this);
-    // The tables of points and penalties were made with the rules.
+    // The field reports its touches to the match rules, which tell this screen.
+    ui->pegaVaretasGame->setDelegate(m_rules.get());
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -168,7 +169,7 @@ void KVGameViewController::viewDidLoad()
             onTimer();
     });
     m_timer->start();
-    zerarContadores();
+    m_rules->zerarContadores();
 }
 
 void KVGameViewController::viewWillAppear(bool animated)
@@ -208,7 +209,7 @@ void KVGameViewController::viewDidAppear(bool animated)
         // screen's own Restart then starts the next match.
         completeFade();
         if (m_pendingScreen.isEmpty() && !presentedViewController())
-            iniciarPartida();
+            m_rules->iniciarPartida();
     }
     // The match ended while the pause screen was open: its end screen comes now,
     // unless the player left meanwhile.
@@ -231,7 +232,7 @@ void KVGameViewController::keepFinishedMatchBeforeQuit()
 
 void KVGameViewController::btnStartTouched()
 {
-    iniciarPartida();
+    m_rules->iniciarPartida();
 }
 
 void KVGameViewController::btnPauseTouched()
@@ -260,22 +261,6 @@ void KVGameViewController::showNotification_value_favor(QPointF point, int32_t v
 void KVGameViewController::showMoreTime(QPointF point)
 {
     m_rules->showMoreTime(Point{point.x(), point.y()});
-}
-
-void KVGameViewController::pegaVaretas_missedStick_andRotation_gotta_center(
-    PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center)
-{
-    m_rules->pegaVaretas_missedStick_andRotation_gotta_center(field, stick, rotation, gotta, center);
-}
-
-void KVGameViewController::pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center)
-{
-    m_rules->pegaVaretas_gotta_center(field, gotta, center);
-}
-
-void KVGameViewController::pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField)
-{
-    m_rules->pegaVaretas_endGame(field, sameField);
 }
 
 // --- What the match asks of the screen -------------------------------------------

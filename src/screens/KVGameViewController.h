@@ -1,5 +1,4 @@
 #pragma once
-#include "rules/game/KVPegaVaretasViewDelegate.h"
 #include "rules/game/MatchRules.h"
 #include "rules/game/MatchScreen.h"
 #include "views/KVViewController.h"
@@ -22,9 +21,12 @@ class KVGameViewController;
 }
 
 // The game screen: the stick field, the clock and score, the start panel, the pause
-// button and a banner. It runs matches on its field and hears the field's touches.
-// The pause and end screens tell it what to do next through its return flags.
-class KVGameViewController : public KVViewController, public KVPegaVaretasViewDelegate, private MatchScreen {
+// button and a banner. Its match rules (MatchRules) are the field's delegate: a
+// touch goes from the field to the board to the rules, and the rules tell this
+// screen, as their MatchScreen, what to show and play. The screen only listens; it
+// never hands a pick on. The pause and end screens tell it what to do next through
+// its return flags.
+class KVGameViewController : public KVViewController, private MatchScreen {
     Q_OBJECT
 public:
     explicit KVGameViewController(QWidget* parent = nullptr);
@@ -58,27 +60,18 @@ public:
     // screen waiting under the pause screen) gets its record saved now.
     void keepFinishedMatchBeforeQuit();
 
-    // The match.
-    void iniciarPartida() { m_rules->iniciarPartida(); }
-    void zerarContadores() { m_rules->zerarContadores(); }
+    // --- The match under the names the game's design gives the game screen -------
+    // The rules hold the match; these hand on to them for those who know only the
+    // screen (its tests read the clock and score, and raise the floating labels).
     void onTimer() { m_rules->onTimer(); }
-    void atualizarCronometro() { m_rules->atualizarCronometro(); }
-    void verificarCronometro() { m_rules->verificarCronometro(); }
-    void abrirTelaEndGame() { m_rules->abrirTelaEndGame(); }
     int32_t TEMPO_RESTANTE() const { return m_rules->TEMPO_RESTANTE(); }
     int32_t SCORE() const { return m_rules->SCORE(); }
     int32_t MORE_TIME() const { return m_rules->MORE_TIME(); }
     bool GAMEOVER() const { return m_rules->GAMEOVER(); }
-
-    // Floating labels on the field.
+    // Floating labels on the field, at a point in the field's coordinates.
     void showNotification_value_favor(QPointF point, int32_t value, bool favor);
     void showMoreTime(QPointF point);
-
-    // The field's callbacks.
-    void pegaVaretas_missedStick_andRotation_gotta_center(
-        PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center) override;
-    void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
-    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
+    // --- end of the match's names ---------------------------------------------------
 
     // The one-second clock, running from the screen's load until its menu return.
     QTimer* timer() const { return m_timer; }

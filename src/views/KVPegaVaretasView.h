@@ -31,28 +31,26 @@ public:
     PegaVaretasBoard& board() { return m_board; }
     const PegaVaretasBoard& board() const { return m_board; }
 
-    bool corDisponivel(int32_t colour) const { return m_board.corDisponivel(colour); }
+    // A touch that ended inside this stick: the board's pick rule decides.
+    void btnTouched(StickItem* stick);
+
+    // --- The field under the names the game's design gives it ----------------------
+    // The board holds them; these hand on to it for the game screen and the tests.
     void criarNovaPartida() { m_board.criarNovaPartida(); }
     void resetarPartidaAtual() { m_board.resetarPartidaAtual(); }
     bool verificaIntersecsao_and(const Stick& first, const Stick& second) const
     {
         return m_board.verificaIntersecsao_and(first, second);
     }
-    void btnTouched(StickItem* stick);
-    void verfificarGame() { m_board.verfificarGame(); }
-
+    // The match rules, who hear the picks, misses and the empty board.
     KVPegaVaretasViewDelegate* delegate() const { return m_board.delegate(); }
     void setDelegate(KVPegaVaretasViewDelegate* delegate) { m_board.setDelegate(delegate); }
     bool canPlay() const { return m_board.canPlay(); }
     void setCanPlay(bool canPlay) { m_board.setCanPlay(canPlay); }
-
     const std::vector<Stick>& arrayBotoes() const { return m_board.arrayBotoes(); }
-    const std::vector<float>& arrayRotation() const { return m_board.arrayRotation(); }
-    const std::vector<int32_t>& arrayPontuacao() const { return m_board.arrayPontuacao(); }
-    const std::vector<std::string>& arrayImagens() const { return m_board.arrayImagens(); }
     float larguraVareta() const { return m_board.larguraVareta(); }
-    float alturaVareta() const { return m_board.alturaVareta(); }
     Rect limitesParaVaretas() const { return m_board.limitesParaVaretas(); }
+    // --- end of the field's names ---------------------------------------------------
 
     // The stick item with this tag while it is on the board.
     StickItem* stickItem(int32_t tag) const;

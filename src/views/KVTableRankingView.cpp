@@ -136,7 +136,12 @@ void KVTableRankingView::openCellsInView()
 // The header is made for the table's width.
 void KVTableRankingView::takeSectionHeader()
 {
-    delete m_sectionHeader.data();
+    // The old header leaves at the next turn of the event loop: this runs inside
+    // resizes and changes of factor, while the window may still be walking its widgets.
+    if (KVHeaderView* old = m_sectionHeader.data()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_headerWidth = viewport()->width();
     m_sectionHeader = m_delegateHandler->newHeaderView(m_headerWidth);
     if (m_sectionHeader) {

@@ -2,6 +2,7 @@
 
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
+#include "platform/ui/LiveChildren.h"
 #include "services/KVBannerView.h"
 #include "services/KVFBLikeButton.h"
 #include "views/IdiomMetrics.h"
@@ -87,7 +88,7 @@ void scaleLimits(QWidget* widget)
 void sizeStyledWidgets(QWidget* screen)
 {
     const IdiomMetrics& metrics = IdiomMetrics::current();
-    for (auto* widget : screen->findChildren<QWidget*>()) {
+    platform::forEachLiveChild<QWidget>(screen, [&metrics](QWidget* widget) {
         // Artwork keeps its shape: its size is fixed here for the idiom and the image fills it.
         const QString image = widget->property("artwork").toString();
         if (!image.isEmpty()) {
@@ -106,7 +107,7 @@ void sizeStyledWidgets(QWidget* screen)
         // A column of menu buttons is as wide as the idiom allows, centred by its layout.
         if (widget->property("column").toBool())
             widget->setFixedWidth(platform::Device::scaled(metrics.columnWidth));
-    }
+    });
 }
 
 QString scaledPixels(const QString& sheet)
@@ -163,27 +164,27 @@ void setScaledStyleSheet(QWidget* widget, const QString& sheet)
 
 void fitToWindow(QWidget* screen)
 {
-    for (QLayout* layout : screen->findChildren<QLayout*>())
-        scaleLayout(layout);
+    platform::forEachLiveChild<QLayout>(screen, scaleLayout);
     if (screen->layout())
         scaleLayout(screen->layout());
-    const QList<KVBannerView*> banners = screen->findChildren<KVBannerView*>();
-    auto insideABanner = [&](QWidget* widget) {
-        return std::any_of(
-            banners.begin(), banners.end(), [widget](KVBannerView* banner) { return banner->isAncestorOf(widget); });
+    auto insideABanner = [screen](QWidget* widget) {
+        for (QWidget* above = widget->parentWidget(); above && above != screen; above = above->parentWidget()) {
+            if (qobject_cast<KVBannerView*>(above))
+                return true;
+        }
+        return false;
     };
-    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+    platform::forEachLiveChild<QWidget>(screen, [&](QWidget* widget) {
         // The like control keeps its own size, and its slot must hold it; a
         // banner sizes its advertisement for the window itself.
-        if (qobject_cast<KVFBLikeButton*>(widget) || insideABanner(widget) || qobject_cast<KVBannerView*>(widget))
-            continue;
-        scaleLimits(widget);
-    }
+        if (!qobject_cast<KVFBLikeButton*>(widget) && !insideABanner(widget) && !qobject_cast<KVBannerView*>(widget))
+            scaleLimits(widget);
+    });
     // The banner's slot in the layout is exactly the banner of the idiom.
-    for (auto* banner : banners) {
+    platform::forEachLiveChild<KVBannerView>(screen, [](KVBannerView* banner) {
         banner->addBannerConstraints();
         banner->setFixedSize(banner->bannerView()->size());
-    }
+    });
 }
 
 void refit(QWidget* screen)
@@ -191,13 +192,13 @@ void refit(QWidget* screen)
     fitToWindow(screen);
     if (screen->property("screenStyled").toBool())
         sizeStyledWidgets(screen);
-    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
-    widgets.prepend(screen);
-    for (QWidget* widget : widgets) {
+    auto restyle = [](QWidget* widget) {
         const QVariant sheet = widget->property("designStyleSheet");
         if (sheet.isValid())
             widget->setStyleSheet(scaledSheet(sheet.toString()));
-    }
+    };
+    restyle(screen);
+    platform::forEachLiveChild<QWidget>(screen, restyle);
 }
 
 void applyScreenStyle(QWidget* screen)

@@ -319,6 +319,7 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
 {
     StickItem* stick = field.stickItem(30);
     const qreal dealt = stick->rotation();
+    const float dealtFraction = field.board().arrayRotation()[29];
     const QTransform placed = stick->sceneTransform();
     KVAdditions::shakeStickWithRotation(stick, 0.99f);
     QPointer<QAbstractAnimation> first = stick->wobble();
@@ -344,7 +345,7 @@ TEST_F(FieldView, WobbleTurnsOutAndBackAndLeavesTheStickAsDealt)
     second->setCurrentTime(300);
     EXPECT_NEAR(stick->shownRotation(), dealt, 1e-9);
     EXPECT_EQ(stick->shownTurn(), 0.0);
-    EXPECT_EQ(field.arrayRotation()[29], field.board().arrayRotation()[29]);
+    EXPECT_EQ(field.board().arrayRotation()[29], dealtFraction) << "the board keeps the dealt fraction";
 }
 
 // Each stick shows its own colour's image: the five topmost sticks lie level, one

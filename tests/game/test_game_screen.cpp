@@ -126,7 +126,8 @@ TEST_F(GameScreen, LoadsWaitingForTheStartButton)
     ASSERT_NE(game->timer(), nullptr);
     EXPECT_TRUE(game->timer()->isActive());
     EXPECT_EQ(game->timer()->interval(), 1000);
-    EXPECT_EQ(game->pegaVaretasGame()->delegate(), game);
+    // The field reports to the screen's match rules, which tell the screen.
+    EXPECT_NE(dynamic_cast<MatchRules*>(game->pegaVaretasGame()->delegate()), nullptr);
     EXPECT_NE(game->bannerView(), nullptr);
 }
 

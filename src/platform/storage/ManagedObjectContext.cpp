@@ -179,10 +179,11 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     for (const AttributeDescription& a : entity->attributes())
         columns.append(quoted(a.name));
     // Rows that a pending trim drops are as good as deleted already.
-    const auto kept = m_keptOnly.constFind(entity->name());
+    const auto kept = m_trims.constFind(entity->name());
     QString where;
-    if (kept != m_keptOnly.cend())
-        where = QStringLiteral(" WHERE pk IN (%1)").arg(QStringList(kept->size(), QStringLiteral("?")).join(","));
+    if (kept != m_trims.cend())
+        where = QStringLiteral(" WHERE pk IN (%1)")
+                    .arg(QStringList(kept->keptRows.size(), QStringLiteral("?")).join(","));
     // With a limit the store sorts and hands over only the front rows: as many more
     // as pending deletes will skip. An object changed in memory may have moved in
     // the order, so then every row is read and sorted here.
@@ -196,8 +197,8 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     if (!query.prepare(sql))
         return fail(sqlError(QStringLiteral("Cannot fetch %1").arg(entity->name()), query.lastError()));
     int bound = 0;
-    if (kept != m_keptOnly.cend()) {
-        for (qint64 pk : *kept)
+    if (kept != m_trims.cend()) {
+        for (qint64 pk : kept->keptRows)
             query.bindValue(bound++, pk);
     }
     if (limited)
@@ -215,10 +216,15 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
         if (!object) {
             object = ManagedObject::create(entity);
             object->setStoreId(pk);
-            for (int i = 0; i < attributes.size(); ++i)
-                object->primeValueAt(i, fromColumn(query.value(i + 1), attributes[i].type));
         } else if (m_deletedSet.contains(object.get())) {
             continue;
+        }
+        // Another writer may have changed the row since it was read; an object with
+        // no edit of its own shows the row as it is now. One with an edit keeps it,
+        // and the save writes it only over the row as it was read.
+        if (!object->hasChanges()) {
+            for (int i = 0; i < attributes.size(); ++i)
+                object->primeValueAt(i, fromColumn(query.value(i + 1), attributes[i].type));
         }
         needsSort = needsSort || object->hasChanges();
         result.append(object);
@@ -242,14 +248,6 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request,
     if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
         result.resize(request.fetchLimit);
     return result;
-}
-
-bool ManagedObjectContext::isGoing(const ManagedObjectPtr& object) const
-{
-    if (m_deletedSet.contains(object.get()))
-        return true;
-    const auto kept = m_keptOnly.constFind(object->entity().name());
-    return kept != m_keptOnly.cend() && !kept->contains(object->storeId());
 }
 
 bool ManagedObjectContext::hasChangedObjects(const QString& entityName) const
@@ -293,13 +291,16 @@ qsizetype ManagedObjectContext::deleteAllBeyond(const FetchRequest& request, Con
     });
     qsizetype dropped = before - m_inserted.size();
 
-    // Stored rows beyond the front: counted here, deleted in one statement by the next save.
-    QList<qint64> keptRows;
+    // Stored rows beyond the front: counted here, deleted by the next save.
+    PendingTrim pending{request, {}, {}};
     for (const ManagedObjectPtr& object : front) {
         if (object->storeId() != 0)
-            keptRows.append(object->storeId());
+            pending.keptRows.append(object->storeId());
+        else
+            pending.keptUnsaved.insert(object.get());
     }
-    const auto kept = m_keptOnly.constFind(name);
+    // Rows that an earlier trim or a delete already takes are not counted again.
+    const auto kept = m_trims.constFind(name);
     QSqlQuery count(QSqlDatabase::database(m_connectionName, false));
     auto failed = [&] {
         if (error)
@@ -307,25 +308,26 @@ qsizetype ManagedObjectContext::deleteAllBeyond(const FetchRequest& request, Con
         return qsizetype(-1);
     };
     QString where;
-    if (kept != m_keptOnly.cend())
-        where = QStringLiteral(" WHERE pk IN (%1)").arg(QStringList(kept->size(), QStringLiteral("?")).join(","));
+    if (kept != m_trims.cend())
+        where = QStringLiteral(" WHERE pk IN (%1)")
+                    .arg(QStringList(kept->keptRows.size(), QStringLiteral("?")).join(","));
     if (!count.prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(name), where)))
         return failed();
     qsizetype goingAnyway = 0; // counted rows that pending deletes remove already
     for (const ManagedObjectPtr& object : std::as_const(m_deleted)) {
-        if (object->entity().name() == name && (kept == m_keptOnly.cend() || kept->contains(object->storeId())))
+        if (object->entity().name() == name && (kept == m_trims.cend() || kept->keptRows.contains(object->storeId())))
             ++goingAnyway;
     }
-    if (kept != m_keptOnly.cend()) {
+    if (kept != m_trims.cend()) {
         int bound = 0;
-        for (qint64 pk : *kept)
+        for (qint64 pk : kept->keptRows)
             count.bindValue(bound++, pk);
     }
     if (!count.exec() || !count.next())
         return failed();
-    const qsizetype stored = count.value(0).toLongLong() - goingAnyway - keptRows.size();
+    const qsizetype stored = count.value(0).toLongLong() - goingAnyway - pending.keptRows.size();
     if (stored > 0) {
-        m_keptOnly.insert(name, keptRows);
+        m_trims.insert(name, pending);
         dropped += stored;
     }
     return dropped;
@@ -360,7 +362,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object)
 
 bool ManagedObjectContext::hasChanges() const
 {
-    if (!m_inserted.isEmpty() || !m_deleted.isEmpty() || !m_keptOnly.isEmpty())
+    if (!m_inserted.isEmpty() || !m_deleted.isEmpty() || !m_trims.isEmpty())
         return true;
     for (const auto& rows : m_registered) {
         for (const ManagedObjectPtr& object : rows) {
@@ -371,7 +373,7 @@ bool ManagedObjectContext::hasChanges() const
     return false;
 }
 
-bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, ContextError* error)
+bool ManagedObjectContext::writeChanges(Written* written, ContextError* error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     auto failed = [error](const QString& what, const QSqlQuery& query) {
@@ -380,45 +382,39 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
         return false;
     };
 
-    // Edits of rows that stay first, while every row still holds the record that was read.
+    // Edits first, each only over its row as it was read: a row that another writer
+    // has changed or deleted since is left alone, and the object lets go of it.
     for (auto rows = m_registered.cbegin(); rows != m_registered.cend(); ++rows) {
         std::shared_ptr<QSqlQuery> update;
         for (const ManagedObjectPtr& object : rows.value()) {
-            // A record that is going is never written again, not even its last edit.
-            if (!object->hasChanges() || isGoing(object))
+            // A deleted record is never written again, not even its last edit. One
+            // that a trim drops is: the trim below weighs it as the player left it.
+            if (!object->hasChanges() || m_deletedSet.contains(object.get()))
                 continue;
             const EntityDescription& entity = object->entity();
+            const QList<AttributeDescription>& attributes = entity.attributes();
             if (!update) {
                 update = std::make_shared<QSqlQuery>(db);
-                QStringList sets;
-                for (const AttributeDescription& a : entity.attributes())
+                QStringList sets, same;
+                for (const AttributeDescription& a : attributes) {
                     sets.append(quoted(a.name) + QStringLiteral(" = ?"));
-                if (!update->prepare(
-                        QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(entity.name()), sets.join(", "))))
+                    same.append(quoted(a.name) + QStringLiteral(" IS ?"));
+                }
+                if (!update->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE pk = ? AND %3")
+                                         .arg(quoted(entity.name()), sets.join(", "), same.join(" AND "))))
                     return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
             }
-            const int count = int(entity.attributes().size());
-            for (int i = 0; i < count; ++i)
-                update->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
+            const int count = int(attributes.size());
+            for (int i = 0; i < count; ++i) {
+                update->bindValue(i, toColumn(object->valueAt(i), attributes[i].type));
+                update->bindValue(count + 1 + i, toColumn(object->storedValueAt(i), attributes[i].type));
+            }
             update->bindValue(count, object->storeId());
             if (!update->exec())
                 return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *update);
+            if (update->numRowsAffected() != 1)
+                written->lost.append(object);
         }
-    }
-
-    // Trims, while the table holds only rows that were there when they were asked.
-    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
-        QSqlQuery query(db);
-        const QString sql = it->isEmpty()
-            ? QStringLiteral("DELETE FROM %1").arg(quoted(it.key()))
-            : QStringLiteral("DELETE FROM %1 WHERE pk NOT IN (%2)")
-                  .arg(quoted(it.key()), QStringList(it->size(), QStringLiteral("?")).join(","));
-        if (!query.prepare(sql))
-            return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
-        for (qsizetype i = 0; i < it->size(); ++i)
-            query.bindValue(int(i), it->at(i));
-        if (!query.exec())
-            return failed(QStringLiteral("Cannot delete from %1").arg(it.key()), query);
     }
 
     // Deletes, in batches: a trimmed ranking may drop thousands of rows at once.
@@ -441,10 +437,11 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
         }
     }
 
-    // Inserts last: a new row may take the number of a row deleted just now, and
-    // nothing after this point writes by row number.
+    // New rows, in two turns around the trims. The table never hands out a row
+    // number twice, so a new row never takes the place of one another copy of the
+    // game still holds.
     QHash<QString, std::shared_ptr<QSqlQuery>> inserts;
-    for (const ManagedObjectPtr& object : m_inserted) {
+    auto insert = [&](const ManagedObjectPtr& object) {
         const EntityDescription& entity = object->entity();
         std::shared_ptr<QSqlQuery>& query = inserts[entity.name()];
         if (!query) {
@@ -462,10 +459,62 @@ bool ManagedObjectContext::writeChanges(QHash<ManagedObject*, qint64>* newIds, C
             query->bindValue(i, toColumn(object->valueAt(i), entity.attributes()[i].type));
         if (!query->exec())
             return failed(QStringLiteral("Cannot save %1").arg(entity.name()), *query);
-        newIds->insert(object.get(), query->lastInsertId().toLongLong());
+        written->newIds.insert(object.get(), query->lastInsertId().toLongLong());
+        return true;
+    };
+    auto keptByATrim = [&](const ManagedObjectPtr& object) {
+        const auto pending = m_trims.constFind(object->entity().name());
+        return pending != m_trims.cend() && pending->keptUnsaved.contains(object.get());
+    };
+    // First those a trim kept: they compete with every stored row, another copy's too.
+    for (const ManagedObjectPtr& object : m_inserted) {
+        if (keptByATrim(object) && !insert(object))
+            return false;
     }
-
+    // The trims decide over the rows as they are inside this write.
+    for (auto it = m_trims.cbegin(); it != m_trims.cend(); ++it) {
+        if (!trim(db, it.key(), it.value(), written, error))
+            return false;
+    }
+    // Then the ones made after the trim was asked, which it never weighed.
+    for (const ManagedObjectPtr& object : m_inserted) {
+        if (!keptByATrim(object) && !insert(object))
+            return false;
+    }
     return true;
+}
+
+bool ManagedObjectContext::trim(
+    QSqlDatabase& db, const QString& entityName, const PendingTrim& pending, Written* written, ContextError* error)
+{
+    const qint64 keep = pending.request.fetchLimit;
+    // The same order as a fetch: the sort key, then the row number.
+    const QString front = QStringLiteral("SELECT pk FROM %1 ORDER BY %2 %3, pk LIMIT ?")
+                              .arg(quoted(entityName), quoted(pending.request.sortKey),
+                                  pending.request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    QSqlQuery query(db);
+    auto failed = [&] {
+        if (error)
+            *error = sqlError(QStringLiteral("Cannot delete from %1").arg(entityName), query.lastError());
+        return false;
+    };
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE pk NOT IN (%2)").arg(quoted(entityName), front)))
+        return failed();
+    query.bindValue(0, keep);
+    if (!query.exec())
+        return failed();
+    // What is left is just the front, read here so the objects of every other row
+    // let go of theirs.
+    if (!query.prepare(front))
+        return failed();
+    query.setForwardOnly(true);
+    query.bindValue(0, keep);
+    if (!query.exec())
+        return failed();
+    QSet<qint64>& survivors = written->survivors[entityName];
+    while (query.next())
+        survivors.insert(query.value(0).toLongLong());
+    return !query.lastError().isValid() || failed();
 }
 
 bool ManagedObjectContext::save(ContextError* error)
@@ -478,15 +527,19 @@ bool ManagedObjectContext::save(ContextError* error)
         return false;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // A store opened while another program wrote may still want its lay-over; no
+    // row is written before it.
+    if (!m_coordinator->finishLayOver(db, error))
+        return false;
     QSqlQuery control(db);
     if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (error)
             *error = sqlError(QStringLiteral("Cannot start saving the records"), control.lastError());
         return false;
     }
-    const bool dropsRows = !m_deleted.isEmpty() || !m_keptOnly.isEmpty();
-    QHash<ManagedObject*, qint64> newIds;
-    if (!writeChanges(&newIds, error) || !control.exec(QStringLiteral("COMMIT"))) {
+    const bool dropsRows = !m_deleted.isEmpty() || !m_trims.isEmpty();
+    Written written;
+    if (!writeChanges(&written, error) || !control.exec(QStringLiteral("COMMIT"))) {
         if (control.lastError().isValid() && error)
             *error = sqlError(QStringLiteral("Cannot save the records"), control.lastError());
         QSqlQuery rollback(db);
@@ -495,37 +548,48 @@ bool ManagedObjectContext::save(ContextError* error)
     }
 
     // Only now that the rows are on disk do the objects take their rows. The rows
-    // that went are let go first: a new record may have taken one of their numbers.
+    // that went are let go first, then the new ones are registered under theirs.
     // A record that went keeps no row, so nothing done to it later reaches the file.
     auto letGo = [](const ManagedObjectPtr& object) {
         object->setStoreId(0);
-        object->setHasChanges(false);
+        object->markSaved();
     };
     for (const ManagedObjectPtr& object : std::as_const(m_deleted)) {
         m_registered[object->entity().name()].remove(object->storeId());
         letGo(object);
     }
     m_deleted.clear();
-    for (auto it = m_keptOnly.cbegin(); it != m_keptOnly.cend(); ++it) {
-        const QSet<qint64> kept(it->cbegin(), it->cend());
+    for (const ManagedObjectPtr& object : std::as_const(written.lost)) {
+        m_registered[object->entity().name()].remove(object->storeId());
+        letGo(object);
+    }
+    for (auto it = written.survivors.cbegin(); it != written.survivors.cend(); ++it) {
         m_registered[it.key()].removeIf([&](QHash<qint64, ManagedObjectPtr>::iterator row) {
-            if (kept.contains(row.key()))
+            if (it->contains(row.key()))
                 return false;
             letGo(row.value());
             return true;
         });
     }
     for (const ManagedObjectPtr& object : std::as_const(m_inserted)) {
-        object->setStoreId(newIds.value(object.get()));
-        object->setHasChanges(false);
+        const qint64 id = written.newIds.value(object.get());
+        const auto survivors = written.survivors.constFind(object->entity().name());
+        // A new row that its own save's trim dropped again: another copy's records
+        // came before it.
+        if (survivors != written.survivors.cend()
+            && m_trims.value(object->entity().name()).keptUnsaved.contains(object.get()) && !survivors->contains(id)) {
+            letGo(object);
+            continue;
+        }
+        object->setStoreId(id);
         m_registered[object->entity().name()].insert(object->storeId(), object);
     }
     m_inserted.clear();
-    m_keptOnly.clear();
+    m_trims.clear();
     m_deletedSet.clear();
     for (auto& rows : m_registered) {
         for (const ManagedObjectPtr& object : rows)
-            object->setHasChanges(false);
+            object->markSaved();
     }
     if (dropsRows)
         giveSpaceBackLater();

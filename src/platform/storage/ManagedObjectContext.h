@@ -39,9 +39,27 @@ public:
     bool hasChanges() const override;
 
 private:
-    bool writeChanges(QHash<ManagedObject*, qint64>* newIds, ContextError* error);
-    // Deleted, or dropped by a pending trim: its row goes at the next save.
-    bool isGoing(const ManagedObjectPtr& object) const;
+    // A trim waiting for the next save, by entity. In memory the rows it keeps are
+    // the only ones left; the save decides again, inside its own write, which rows
+    // go, so a record another copy of the game wrote meanwhile is weighed too.
+    struct PendingTrim {
+        FetchRequest request;
+        // The stored rows the front held when the trim was asked.
+        QList<qint64> keptRows;
+        // Unsaved objects the front held then: the save keeps that many fewer stored rows.
+        QSet<const ManagedObject*> keptUnsaved;
+    };
+    // What a save wrote besides its pending changes: the numbers of new rows, the
+    // rows each trim kept, and the objects whose rows another writer changed or took.
+    struct Written {
+        QHash<ManagedObject*, qint64> newIds;
+        QHash<QString, QSet<qint64>> survivors;
+        QList<ManagedObjectPtr> lost;
+    };
+    bool writeChanges(Written* written, ContextError* error);
+    // Deletes every row the trim does not keep, deciding inside the save's write.
+    bool trim(
+        QSqlDatabase& db, const QString& entityName, const PendingTrim& pending, Written* written, ContextError* error);
     bool hasChangedObjects(const QString& entityName) const;
     qsizetype pendingDeletes(const QString& entityName) const;
     void closeConnection();
@@ -61,8 +79,7 @@ private:
     QList<ManagedObjectPtr> m_inserted;
     QList<ManagedObjectPtr> m_deleted;
     QSet<const ManagedObject*> m_deletedSet;
-    // By entity: the only rows to keep at the next save; every other row goes.
-    QHash<QString, QList<qint64>> m_keptOnly;
+    QHash<QString, PendingTrim> m_trims;
     // Owns the timer of the above, so none outlives the context.
     std::unique_ptr<QObject> m_spaceTimers;
     bool m_givingSpaceBack = false;

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace platform {
 
@@ -41,7 +42,57 @@ bool run(QSqlQuery& query, const QString& statement, ContextError* error)
     return false;
 }
 
-// Lays the model over an open store: tables and columns it lacks are added.
+// Whether the entity's table hands out each row number only once. Without that,
+// a number freed by a trim goes to the next record saved, and a copy of the game
+// still holding the old record under that number would write over the new one.
+bool numbersRowsOnce(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(table);
+    return query.exec() && query.next() && query.value(0).toString().contains("AUTOINCREMENT", Qt::CaseInsensitive);
+}
+
+// The table's columns as the store declares them, by name, in their order.
+QList<std::pair<QString, QString>> declaredColumns(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query(db);
+    QList<std::pair<QString, QString>> columns;
+    if (query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) {
+        while (query.next())
+            columns.append({query.value(1).toString(), query.value(2).toString().toUpper()});
+    }
+    return columns;
+}
+
+// Builds the table again so that it never hands out a row number twice, with every
+// row under its own number and every column (an unknown one too) as it was. A
+// version of the game that knew only the old table reads and writes this one the
+// same way: its columns, their types and the row numbers are unchanged.
+bool numberRowsOnce(QSqlDatabase& db, const QString& table, ContextError* error)
+{
+    QStringList definitions{QStringLiteral("pk INTEGER PRIMARY KEY AUTOINCREMENT")};
+    QStringList names{QStringLiteral("pk")};
+    for (const auto& [name, type] : declaredColumns(db, table)) {
+        if (name == QLatin1String("pk"))
+            continue;
+        definitions.append(quoted(name) + QLatin1Char(' ') + type);
+        names.append(quoted(name));
+    }
+    const QString rebuilt = QStringLiteral("mirrel_rebuilt_") + table;
+    QSqlQuery query(db);
+    return run(query, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(rebuilt)), error)
+        && run(query, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(rebuilt), definitions.join(", ")), error)
+        && run(query,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(quoted(rebuilt), names.join(", "), quoted(table)),
+            error)
+        && run(query, QStringLiteral("DROP TABLE %1").arg(quoted(table)), error)
+        && run(query, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(rebuilt), quoted(table)), error);
+}
+
+// Lays the model over an open store: tables and columns it lacks are added, and a
+// table that could hand out a row number twice is built again so it cannot.
 bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
 {
     QSqlQuery query(db);
@@ -53,18 +104,18 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
         return false;
     };
     for (const EntityPtr& entity : model.entities()) {
-        QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY")};
+        QStringList columns{QStringLiteral("pk INTEGER PRIMARY KEY AUTOINCREMENT")};
         for (const AttributeDescription& a : entity->attributes())
             columns.append(quoted(a.name) + QLatin1Char(' ') + sqlType(a.type));
         if (!run(query,
                 QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(entity->name()), columns.join(", ")),
                 error))
             return fail();
-        if (!run(query, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name())), error))
+        if (!numbersRowsOnce(db, entity->name()) && !numberRowsOnce(db, entity->name(), error))
             return fail();
         QHash<QString, QString> existing;
-        while (query.next())
-            existing.insert(query.value(1).toString(), query.value(2).toString().toUpper());
+        for (const auto& [name, type] : declaredColumns(db, entity->name()))
+            existing.insert(name, type);
         for (const AttributeDescription& a : entity->attributes()) {
             const auto found = existing.constFind(a.name);
             if (found == existing.constEnd()) {
@@ -93,25 +144,47 @@ bool migrate(QSqlDatabase& db, const ObjectModel& model, ContextError* error)
     return true;
 }
 
-// Whether the store lacks a table, a column or the model's version, read without
-// taking the write lock: a store that is up to date opens while another program
-// writes to it, and its records show even then.
-bool needsMigration(QSqlDatabase& db, const ObjectModel& model)
+// Whether every table holds every column the model reads, in its type: then the
+// records can be read as they are, even before the model is laid over.
+bool readableAsIs(QSqlDatabase& db, const ObjectModel& model)
 {
-    QSqlQuery query(db);
     for (const EntityPtr& entity : model.entities()) {
-        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(entity->name()))))
-            return true;
         QHash<QString, QString> existing;
-        while (query.next())
-            existing.insert(query.value(1).toString(), query.value(2).toString().toUpper());
+        for (const auto& [name, type] : declaredColumns(db, entity->name()))
+            existing.insert(name, type);
+        if (!existing.contains(QStringLiteral("pk")))
+            return false;
         for (const AttributeDescription& a : entity->attributes()) {
             if (existing.value(a.name) != sqlType(a.type))
-                return true;
+                return false;
         }
     }
-    return !query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()
+    return true;
+}
+
+// Whether the store lacks a table, a column, numbering rows once or the model's
+// version, read without taking the write lock: a store that is up to date opens
+// while another program writes to it, and its records show even then.
+bool needsMigration(QSqlDatabase& db, const ObjectModel& model)
+{
+    for (const EntityPtr& entity : model.entities()) {
+        if (!numbersRowsOnce(db, entity->name()))
+            return true;
+    }
+    QSqlQuery query(db);
+    return !readableAsIs(db, model) || !query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()
         || query.value(0).toInt() < model.version();
+}
+
+// Lays the model over the store, waiting for another program's write at most `waitMs`.
+bool migrateWaitingAtMost(QSqlDatabase& db, const ObjectModel& model, int waitMs, int usualWaitMs, ContextError* error)
+{
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs), error))
+        return false;
+    const bool migrated = migrate(db, model, error);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(usualWaitMs));
+    return migrated;
 }
 
 } // namespace
@@ -228,8 +301,20 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
                 }
             }
             query.finish();
-            if (ok && needsMigration(db, m_model))
-                ok = migrate(db, m_model, error);
+            m_layOverPending = false;
+            if (ok && needsMigration(db, m_model)) {
+                ContextError why;
+                ok = migrateWaitingAtMost(
+                    db, m_model, std::min(m_busyTimeoutMs, kLayOverWaitMs), m_busyTimeoutMs, &why);
+                // Another program writing keeps the lay-over for later; records that
+                // can be read as they are show meanwhile, and no save goes in before it.
+                if (!ok && why.busy && readableAsIs(db, m_model)) {
+                    ok = true;
+                    m_layOverPending = true;
+                } else if (!ok && error) {
+                    *error = why;
+                }
+            }
             db.close();
         }
     }
@@ -237,6 +322,16 @@ bool PersistentStoreCoordinator::addSqliteStore(const QString& path, ContextErro
     if (ok)
         m_storePath = path;
     return ok;
+}
+
+bool PersistentStoreCoordinator::finishLayOver(QSqlDatabase& db, ContextError* error)
+{
+    if (!m_layOverPending)
+        return true;
+    if (!migrateWaitingAtMost(db, m_model, m_busyTimeoutMs, m_busyTimeoutMs, error))
+        return false;
+    m_layOverPending = false;
+    return true;
 }
 
 QString PersistentStoreCoordinator::moveStoreAside(const QString& path)

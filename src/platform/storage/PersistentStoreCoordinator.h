@@ -23,13 +23,25 @@ public:
 
     const ObjectModel& managedObjectModel() const { return m_model; }
 
+    // The longest that opening the store waits for another program's write before
+    // laying the model over it: no longer than a reload's second try waits.
+    static constexpr int kLayOverWaitMs = 200;
+
     // How long a connection waits for another copy of the game to finish writing.
     int busyTimeoutMilliseconds() const { return m_busyTimeoutMs; }
     void setBusyTimeoutMilliseconds(int ms) { m_busyTimeoutMs = ms; }
 
     // Creates the file when absent. Fails on a file that is not a readable store,
     // or whose tables the model cannot be laid over; the file is then left as it is.
+    // While another program writes, a store whose records can be read as they are
+    // opens at once, its lay-over left pending (waiting at most kLayOverWaitMs).
     bool addSqliteStore(const QString& path, ContextError* error);
+    // Whether the model still has to be laid over the open store; until then the
+    // store is read and not written.
+    bool layOverPending() const { return m_layOverPending; }
+    // Lays the model over the store through a connection of its own, if it is still
+    // pending; answers whether the store is laid over now.
+    bool finishLayOver(QSqlDatabase& db, ContextError* error);
     bool hasStore() const { return !m_storePath.isEmpty(); }
     QString storePath() const { return m_storePath; }
 
@@ -46,6 +58,7 @@ private:
     ObjectModel m_model;
     QString m_storePath;
     int m_busyTimeoutMs = 5000;
+    bool m_layOverPending = false;
 };
 
 // A fresh connection name for each connection the records store opens.

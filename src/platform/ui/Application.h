@@ -76,7 +76,6 @@ public:
     void enterBackground();
     void enterForeground();
     // Runs when the Qt application is about to quit, however the quit came.
-    // Runs when the Qt application is about to quit, however the quit came.
     void terminate();
     bool isActive() const { return m_active; }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/system/Device.h"
+#include "platform/ui/LiveChildren.h"
 #include "platform/ui/ViewController.h"
 
 #include <QCoreApplication>
@@ -121,14 +122,13 @@ void Window::resizeEvent(QResizeEvent* event)
     const double before = Device::scale();
     Device::setWindowSize(area.size());
     if (Device::scale() != before) {
-        const QList<QWidget*> widgets = findChildren<QWidget*>();
-        for (QWidget* widget : widgets) {
+        forEachLiveChild<QWidget>(this, [](QWidget* widget) {
             QEvent changed(scaleChangeEvent());
             QCoreApplication::sendEvent(widget, &changed);
-        }
+        });
     }
-    for (auto* child : findChildren<ViewController*>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(area);
+    forEachLiveChild<ViewController>(
+        this, [area](ViewController* child) { child->setGeometry(area); }, Qt::FindDirectChildrenOnly);
 }
 
 void Window::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@ ManagedObject::ManagedObject(EntityPtr entity)
     : m_entity(std::move(entity))
 {
     m_values.resize(m_entity->attributes().size());
+    m_stored.resize(m_values.size());
 }
 
 ManagedObject::~ManagedObject() = default;

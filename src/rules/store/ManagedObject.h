@@ -30,7 +30,21 @@ public:
     bool hasChanges() const { return m_changed; }
     void setHasChanges(bool changed) { m_changed = changed; }
     // Fills a value from the store without marking the object changed.
-    void primeValueAt(int index, const QVariant& value) { m_values[index] = value; }
+    void primeValueAt(int index, const QVariant& value)
+    {
+        m_values[index] = value;
+        m_stored[index] = value;
+    }
+    // The values as the store last held them, read or written by this object: an
+    // edit is written only over a row that still holds them, so it never lands on
+    // another writer's record.
+    QVariant storedValueAt(int index) const { return m_stored.value(index); }
+    // The values now in the store are the object's own.
+    void markSaved()
+    {
+        m_stored = m_values;
+        m_changed = false;
+    }
 
     // Makes the object of the right class for an entity ("Classico" gives a Classico).
     // The record classes supply it, next to their own definitions.
@@ -39,6 +53,7 @@ public:
 private:
     EntityPtr m_entity;
     QVector<QVariant> m_values;
+    QVector<QVariant> m_stored;
     qint64 m_storeId = 0;
     bool m_changed = false;
 };

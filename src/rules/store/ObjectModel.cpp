@@ -70,13 +70,13 @@ ObjectModel ObjectModel::fromJson(const QByteArray& json, QString* error)
         return fail(QStringLiteral("schema has no version"));
     QList<EntityPtr> entities;
     const QJsonArray list = root.value(QLatin1String("entities")).toArray();
-    for (const QJsonValue& value : list) {
+    for (const QJsonValue value : list) {
         const QJsonObject e = value.toObject();
         const QString name = e.value(QLatin1String("name")).toString();
         if (!isPlainIdentifier(name))
             return fail(QStringLiteral("bad entity name '%1'").arg(name));
         QList<AttributeDescription> attributes;
-        for (const QJsonValue& a : e.value(QLatin1String("attributes")).toArray()) {
+        for (const QJsonValue a : e.value(QLatin1String("attributes")).toArray()) {
             AttributeDescription attribute;
             attribute.name = a.toObject().value(QLatin1String("name")).toString();
             const QString type = a.toObject().value(QLatin1String("type")).toString();
