@@ -236,7 +236,7 @@ private:
 
 } // namespace
 
-void playOnAudioThread(std::shared_ptr<AudioPlayer> player)
+void playOnAudioThread(const std::shared_ptr<AudioPlayer>& player)
 {
     if (!player)
         return;

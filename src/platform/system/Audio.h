@@ -5,7 +5,7 @@
 #include <memory>
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music; // NOLINT(bugprone-reserved-identifier): SDL_mixer names its music so
 
 // The game's audio players, on SDL2_mixer (audio subsystem only: Qt owns the
 // window and the events). Every effect player has a mixer channel of its own, so
@@ -79,7 +79,7 @@ private:
 // has, and the queue keeps each player until its start has run. The thread is made
 // by the first call and serves every later one; when it cannot be made, the player
 // starts on the calling thread.
-void playOnAudioThread(std::shared_ptr<AudioPlayer> player);
+void playOnAudioThread(const std::shared_ptr<AudioPlayer>& player);
 
 // Opens the audio device once per process, falling back to the silent driver
 // when there is none. Players call it themselves; true once the mixer is open.

@@ -12,7 +12,7 @@ namespace platform {
 QString bundleImageFile(const QString& name, int* density)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QString larger = QStringLiteral(":/images/%1@2x.png").arg(name);
+    QString larger = QStringLiteral(":/images/%1@2x.png").arg(name);
     if (ratio * Device::scale() > 1.0 && QFile::exists(larger)) {
         if (density)
             *density = 2;
@@ -58,7 +58,7 @@ QIcon bundleAppIcon()
 QString bundlePath(const QString& name, const QString& type)
 {
     for (const char* folder : {"sounds", "images", "config", "model"}) {
-        const QString path = QStringLiteral(":/%1/%2.%3").arg(QLatin1String(folder), name, type);
+        QString path = QStringLiteral(":/%1/%2.%3").arg(QLatin1String(folder), name, type);
         if (QFile::exists(path))
             return path;
     }
