@@ -27,6 +27,7 @@ KVEndViewController::KVEndViewController(QWidget* parent)
 {
     ui->setupUi(this);
     Style::applyScreenStyle(this);
+    ui->tabela->setRecordsStore(KVCoreDataManager::shared());
     // The name caption and field ride at the top of the table, above its rows.
     ui->rootLayout->removeWidget(ui->tableHeader);
     ui->tabela->setTableHeaderView(ui->tableHeader);

@@ -3,6 +3,7 @@
 #include "ui_KVRankingViewController.h"
 
 #include "platform/system/Localized.h"
+#include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "services/AnalyticsWords.h"
 #include "services/KVBannerView.h"
@@ -10,6 +11,7 @@
 #include "services/KVGoogleAnalytics.h"
 #include "services/KVSoundManager.h"
 #include "views/KVAdditions.h"
+#include "views/KVTableRankingView.h"
 #include "views/Style.h"
 
 KVRankingViewController::KVRankingViewController(QWidget* parent)
@@ -18,6 +20,8 @@ KVRankingViewController::KVRankingViewController(QWidget* parent)
 {
     ui->setupUi(this);
     Style::applyScreenStyle(this);
+    // The table lists the records store's ranking as the main menu last loaded it.
+    ui->rankingTable->setRecordsStore(KVCoreDataManager::shared());
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnBack); });
     connect(ui->btnGameCenter, &QPushButton::clicked, this, [this] { btnGameCenterTouched(ui->btnGameCenter); });
     ui->lblRecordsNotice->hide();

@@ -4,8 +4,8 @@
 #include "platform/system/Localized.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Window.h"
-#include "rules/records/KVCoreDataManager.h"
 #include "views/IdiomMetrics.h"
+#include "views/RankingListModel.h"
 
 #include "ui_CellRanking.h"
 
@@ -70,7 +70,6 @@ CellRanking::CellRanking(QWidget* parent)
     ui->labelDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui->recordeIndicator->hide();
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 CellRanking::~CellRanking() = default;
@@ -83,6 +82,11 @@ QString CellRanking::scoreText(int64_t score)
 QString CellRanking::dateText(const QDateTime& date)
 {
     return date.isValid() ? QLocale().toString(date.toLocalTime(), platform::localized("MM/dd/yyyy")) : QString();
+}
+
+QString CellRanking::positionText(int row)
+{
+    return QString::asprintf("%d\u00BA", int32_t(row + 1));
 }
 
 QLabel* CellRanking::labelName() const
@@ -130,7 +134,9 @@ void CellRanking::configurarComObjeto_target_indexPath(const QVariant& object, Q
     ui->labelName->setText(record->value(QStringLiteral("cNome")).toString());
     ui->labelDate->setText(dateText(record->value(QStringLiteral("cData")).toDateTime()));
     ui->labelScore->setText(scoreText(record->value(QStringLiteral("cRecorde")).toInt()));
-    ui->labelPosicao->setText(QString::asprintf("%d\u00BA", int32_t(indexPath.row() + 1)));
-    // The last match's record is marked by being that very object, never by equal fields.
-    ui->recordeIndicator->setHidden(record.get() != KVCoreDataManager::shared().currentClassico().get());
+    ui->labelPosicao->setText(positionText(indexPath.row()));
+    // The last match's record is marked by being that very object, never by equal
+    // fields; the mark is set on every filling, so no row keeps another's.
+    const auto lastMatch = indexPath.data(RankingListModel::LastMatchRecordRole).value<ClassicoPtr>();
+    ui->recordeIndicator->setHidden(!lastMatch || record.get() != lastMatch.get());
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include "views/RankingListModel.h"
-
 #include <QDateTime>
+#include <QModelIndex>
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 class QLabel;
@@ -15,8 +15,9 @@ class CellRanking;
 }
 
 // One row of the ranking: position, the player's name, the date and the score,
-// and the marker of the last match's record. Its layout is CellRanking.ui. A row
-// only shows: touches go through it to the table.
+// and the marker of the last match's record. Its layout is CellRanking.ui. The
+// table's delegate keeps one, never shown itself, and draws every row with it,
+// filled afresh for each row.
 class CellRanking : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     // strings table's pattern, local time); every list of scores in the game does so.
     static QString scoreText(int64_t score);
     static QString dateText(const QDateTime& date);
+    // A row's place in the ranking, counted from 1: 1º, 2º...
+    static QString positionText(int row);
     ~CellRanking() override;
 
     QLabel* labelName() const;
@@ -36,8 +39,8 @@ public:
 
     // Fills the row from a record (a ClassicoPtr or ManagedObjectPtr in the
     // variant), or all three text labels from a QString; anything else, or
-    // nothing, leaves the labels as they are. The index gives the row's position;
-    // the target is not read.
+    // nothing, leaves the labels as they are. The index, of a RankingListModel,
+    // gives the row's position and the last match's record; the target is not read.
     void configurarComObjeto_target_indexPath(const QVariant& object, QObject* target, const QModelIndex& indexPath);
 
 protected:

@@ -13,6 +13,19 @@ KVHeaderView::KVHeaderView(QWidget* parent)
 
 KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth)
 {
+    auto* header = new KVHeaderView;
+    auto* label = new QLabel(header);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(title.toUpper());
+    header->setTitleLabel(label);
+    header->layOutForTableWidth(tableWidth);
+    return header;
+}
+
+void KVHeaderView::layOutForTableWidth(float tableWidth)
+{
     const IdiomMetrics& metrics = IdiomMetrics::current();
     // The window draws the header at its one factor, larger or smaller.
     const auto scale = float(platform::Device::scale());
@@ -20,23 +33,14 @@ KVHeaderView* KVHeaderView::newHeaderViewWithTitle_tableWidth(const QString& tit
     const float m = float(metrics.rankingHeaderSideMargin) * scale;
     const float lh = float(metrics.rankingHeaderTitleHeight) * scale;
     const float b = float(metrics.rankingHeaderTitleBottom) * scale;
-    const int fontSize = platform::Device::scaled(metrics.rankingHeaderFont);
-
-    auto* header = new KVHeaderView;
-    header->setGeometry(0, 0, int(tableWidth), int(h));
-
-    auto* label = new QLabel(header);
-    label->setGeometry(int(m), int(h - lh - b), int(tableWidth - 2.f * m), int(lh));
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(title.toUpper());
+    resize(int(tableWidth), int(h));
+    if (!m_titleLabel)
+        return;
+    m_titleLabel->setGeometry(int(m), int(h - lh - b), int(tableWidth - 2.f * m), int(lh));
     QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(fontSize);
+    font.setPixelSize(platform::Device::scaled(metrics.rankingHeaderFont));
     font.setBold(true);
-    label->setFont(font);
-    header->setTitleLabel(label);
-    return header;
+    m_titleLabel->setFont(font);
 }
 
 void KVHeaderView::paintEvent(QPaintEvent*)

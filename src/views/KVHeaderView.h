@@ -13,6 +13,11 @@ public:
     // caller owns it.
     static KVHeaderView* newHeaderViewWithTitle_tableWidth(const QString& title, float tableWidth);
 
+    // Lays the band and its title out again for a table of that width, at the
+    // window's factor now: a table that changes width or factor keeps its header
+    // (made again, it would be a widget deleted in the middle of a layout).
+    void layOutForTableWidth(float tableWidth);
+
     QLabel* titleLabel() const { return m_titleLabel; }
     void setTitleLabel(QLabel* label) { m_titleLabel = label; }
 

@@ -1,18 +1,27 @@
 #include "views/KVTableRankingDelegate.h"
 
 #include "platform/system/Device.h"
-#include "platform/system/Localized.h"
-#include "rules/records/KVCoreDataManager.h"
+#include "platform/ui/Window.h"
 #include "views/CellRanking.h"
 #include "views/IdiomMetrics.h"
-#include "views/KVHeaderView.h"
-#include "views/KVTableRankingView.h"
 #include "views/RankingListModel.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QPainter>
 
 KVTableRankingDelegate::KVTableRankingDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
-    , m_model(new RankingListModel(this))
+    , m_cell(std::make_unique<CellRanking>())
 {
+}
+
+KVTableRankingDelegate::~KVTableRankingDelegate() = default;
+
+void KVTableRankingDelegate::windowScaleChanged()
+{
+    QEvent scaleChange(platform::Window::scaleChangeEvent());
+    QCoreApplication::sendEvent(m_cell.get(), &scaleChange);
 }
 
 int KVTableRankingDelegate::rowHeight() const
@@ -20,42 +29,28 @@ int KVTableRankingDelegate::rowHeight() const
     return int(IdiomMetrics::current().rankingRowHeight * platform::Device::scale());
 }
 
-int KVTableRankingDelegate::headerHeight() const
+CellRanking* KVTableRankingDelegate::cellForRow(const QModelIndex& index, const QRect& rect) const
 {
-    return int(IdiomMetrics::current().rankingHeaderHeight * platform::Device::scale());
+    m_cell->setGeometry(rect);
+    m_cell->configurarComObjeto_target_indexPath(
+        index.data(RankingListModel::RecordRole), const_cast<KVTableRankingDelegate*>(this), index);
+    // The row is never shown, so its layout is brought up to date here, for the texts
+    // just set and the row's size.
+    m_cell->layout()->invalidate();
+    m_cell->layout()->activate();
+    return m_cell.get();
 }
 
-KVHeaderView* KVTableRankingDelegate::newHeaderView(int tableWidth) const
+void KVTableRankingDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), float(tableWidth));
-}
-
-void KVTableRankingDelegate::didSelectRow(KVTableRankingView* table, const QModelIndex& index) const
-{
-    const ClassicoPtr record = index.data(RankingListModel::RecordRole).value<ClassicoPtr>();
-    if (record && record == KVCoreDataManager::shared().currentClassico())
-        table->scrollToRow(0, QAbstractItemView::PositionAtBottom, true);
-}
-
-QWidget* KVTableRankingDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
-{
-    return new CellRanking(parent);
-}
-
-void KVTableRankingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    // A row of this table only ever holds a CellRanking.
-    if (auto* cell = qobject_cast<CellRanking*>(editor))
-        cell->configurarComObjeto_target_indexPath(
-            index.data(RankingListModel::RecordRole), const_cast<KVTableRankingDelegate*>(this), index);
-}
-
-void KVTableRankingDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const { }
-
-void KVTableRankingDelegate::updateEditorGeometry(
-    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    editor->setGeometry(option.rect);
+    CellRanking* cell = cellForRow(index, option.rect);
+    // render() places the row in the painter's device, which for a widget being
+    // painted is its window, in points: the row's place goes through the painter's
+    // transform, which also holds the device's pixels to a point.
+    const QPointF at
+        = painter->deviceTransform().map(QPointF(option.rect.topLeft())) / painter->device()->devicePixelRatioF();
+    cell->render(painter, at.toPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 QSize KVTableRankingDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

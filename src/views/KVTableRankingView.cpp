@@ -1,13 +1,16 @@
 #include "views/KVTableRankingView.h"
 
+#include "platform/system/Localized.h"
 #include "platform/ui/AnimationLengths.h"
 #include "platform/ui/Window.h"
-#include "views/CellRanking.h"
 #include "views/KVHeaderView.h"
 #include "views/KVTableRankingDelegate.h"
+#include "views/RankingAccessible.h"
 #include "views/RankingListModel.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -16,7 +19,9 @@
 
 KVTableRankingView::KVTableRankingView(QWidget* parent)
     : QAbstractItemView(parent)
+    , m_model(new RankingListModel(this))
 {
+    RankingAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -31,10 +36,18 @@ KVTableRankingView::KVTableRankingView(QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("KVTableRankingView { background: transparent; }"));
+    setAccessibleName(platform::localized("Top 100"));
+    setModel(m_model);
     setDelegateHandler(new KVTableRankingDelegate(this));
+    // The header and the view above the section are the table's own children, not
+    // the viewport's, so a screen reader finds them in the table beside its rows.
+    m_sectionHeader = KVHeaderView::newHeaderViewWithTitle_tableWidth(platform::localized("Top 100"), 0.f);
+    m_sectionHeader->setParent(this);
+    m_sectionHeader->show();
+    // A touch on the last match's record brings the table back to the top.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (m_delegateHandler)
-            m_delegateHandler->didSelectRow(this, index);
+        if (index.data(RankingListModel::IsLastMatchRole).toBool())
+            scrollToRow(0, PositionAtBottom, true);
     });
 }
 
@@ -49,9 +62,14 @@ void KVTableRankingView::setDelegateHandler(KVTableRankingDelegate* handler)
     if (handler && !handler->parent())
         handler->setParent(this);
     setItemDelegate(handler);
-    setModel(handler ? handler->rankingModel() : nullptr);
     if (old && old->parent() == this)
         old->deleteLater();
+    takeSizes();
+}
+
+void KVTableRankingView::setRecordsStore(const KVCoreDataManager& store)
+{
+    m_model->setStore(&store);
 }
 
 void KVTableRankingView::setTableHeaderView(QWidget* view)
@@ -62,15 +80,16 @@ void KVTableRankingView::setTableHeaderView(QWidget* view)
         m_tableHeaderView->hide();
     m_tableHeaderView = view;
     if (view) {
-        view->setParent(viewport());
+        view->setParent(this);
         view->show();
+        m_sectionHeader->raise();
     }
     updateGeometries();
 }
 
-KVHeaderView* KVTableRankingView::sectionHeader() const
+int KVTableRankingView::rowCount() const
 {
-    return m_sectionHeader;
+    return model() ? model()->rowCount() : 0;
 }
 
 int KVTableRankingView::tableHeaderHeight() const
@@ -83,118 +102,96 @@ int KVTableRankingView::tableHeaderHeight() const
 
 void KVTableRankingView::reloadData()
 {
-    if (RankingListModel* rows = m_delegateHandler ? m_delegateHandler->rankingModel() : nullptr)
-        rows->reload();
+    m_model->reload();
 }
 
 void KVTableRankingView::reloadRow(int row)
 {
     loadIfNeeded();
-    if (m_delegateHandler && row >= 0 && row < m_rows)
-        m_delegateHandler->rankingModel()->reloadRow(row);
+    m_model->reloadRow(row);
 }
 
 void KVTableRankingView::reset()
 {
-    // The old cells go with the old rows; a shown table loads the new ones at once.
     QAbstractItemView::reset();
-    m_loaded = false;
-    m_rows = 0;
-    if (isVisible())
-        loadIfNeeded();
+    updateGeometries();
+    viewport()->update();
 }
 
 void KVTableRankingView::loadIfNeeded()
 {
-    if (m_loaded || !m_delegateHandler || !model())
+    if (std::exchange(m_loaded, true))
         return;
-    m_loaded = true;
-    m_rows = model()->rowCount();
-    m_rowHeight = m_delegateHandler->rowHeight();
-    m_sectionHeaderHeight = m_delegateHandler->headerHeight();
-    takeSectionHeader();
-    updateGeometries();
+    m_model->reload();
 }
 
-// A row gets its cell from the handler when it first comes into view, and keeps
-// it: the list holds a hundred rows and a few more, and making them all at once
-// would hold up the screen that shows the table.
-void KVTableRankingView::openCellsInView()
+// The heights of a row and of the header at the window's factor now, and the
+// header laid out for the table's width.
+void KVTableRankingView::takeSizes()
 {
-    if (!m_loaded || m_rows == 0 || m_rowHeight <= 0)
-        return;
-    const int top = verticalOffset() - rowsTop();
-    const int first = std::clamp(top / m_rowHeight, 0, m_rows - 1);
-    const int last = std::clamp((top + viewport()->height()) / m_rowHeight, 0, m_rows - 1);
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, 0);
-        if (!indexWidget(index))
-            openPersistentEditor(index);
-    }
-}
-
-// The header is made for the table's width.
-void KVTableRankingView::takeSectionHeader()
-{
-    // The old header leaves at the next turn of the event loop: this runs inside
-    // resizes and changes of factor, while the window may still be walking its widgets.
-    if (KVHeaderView* old = m_sectionHeader.data()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_headerWidth = viewport()->width();
-    m_sectionHeader = m_delegateHandler->newHeaderView(m_headerWidth);
+    m_rowHeight = m_delegateHandler ? m_delegateHandler->rowHeight() : 0;
     if (m_sectionHeader) {
-        m_sectionHeader->setParent(viewport());
-        m_sectionHeader->show();
+        m_sectionHeader->layOutForTableWidth(float(viewport()->width()));
+        m_sectionHeaderHeight = m_sectionHeader->height();
     }
-}
-
-void KVTableRankingView::measure()
-{
-    m_sectionTop = tableHeaderHeight();
-    if (m_tableHeaderView && m_tableHeaderView->isVisibleTo(this))
-        m_tableHeaderView->resize(viewport()->width(), m_sectionTop);
-    const int contentHeight = rowTop(m_rows);
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, std::max(0, contentHeight - viewport()->height()));
 }
 
 void KVTableRankingView::updateGeometries()
 {
-    measure();
-    openCellsInView();
-    QAbstractItemView::updateGeometries(); // places the cells
+    m_sectionTop = tableHeaderHeight();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, rowTop(rowCount()) - viewport()->height()));
+    QAbstractItemView::updateGeometries();
     placeHeaders();
 }
 
 void KVTableRankingView::placeHeaders()
 {
+    const QPoint origin = viewport()->geometry().topLeft();
     const int offset = verticalOffset();
     const int width = viewport()->width();
     if (m_tableHeaderView && m_tableHeaderView->isVisibleTo(this))
-        m_tableHeaderView->setGeometry(0, -offset, width, m_sectionTop);
+        m_tableHeaderView->setGeometry(origin.x(), origin.y() - offset, width, m_sectionTop);
     if (m_sectionHeader) {
         // The header stays at the top while the rows pass under it, and leaves with
         // the last row.
-        const int sectionEnd = rowTop(m_rows);
+        const int sectionEnd = rowTop(rowCount());
         const int y = std::min(std::max(m_sectionTop - offset, 0), sectionEnd - offset - m_sectionHeaderHeight);
-        m_sectionHeader->setGeometry(0, y, width, m_sectionHeaderHeight);
-        m_sectionHeader->raise();
+        m_sectionHeader->setGeometry(origin.x(), origin.y() + y, width, m_sectionHeaderHeight);
     }
 }
 
-void KVTableRankingView::scrollContentsBy(int dx, int dy)
+void KVTableRankingView::scrollContentsBy(int, int)
 {
-    viewport()->scroll(dx, dy); // moves the cells and the view above the section
-    openCellsInView();
+    // The rows are drawn, not placed: the whole view is drawn again at the new offset.
+    viewport()->update();
     placeHeaders();
+}
+
+void KVTableRankingView::paintEvent(QPaintEvent* event)
+{
+    const int rows = rowCount();
+    if (rows == 0 || m_rowHeight <= 0 || !m_delegateHandler)
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const int top = area.top() + verticalOffset() - rowsTop();
+    const int first = std::clamp(top / m_rowHeight, 0, rows - 1);
+    const int last = std::clamp((top + area.height()) / m_rowHeight, 0, rows - 1);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        option.rect = visualRect(index);
+        if (option.rect.intersects(area))
+            m_delegateHandler->paint(&painter, option, index);
+    }
 }
 
 QRect KVTableRankingView::visualRect(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_rows)
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     return {0, rowTop(index.row()) - verticalOffset(), viewport()->width(), m_rowHeight};
 }
@@ -202,10 +199,11 @@ QRect KVTableRankingView::visualRect(const QModelIndex& index) const
 QModelIndex KVTableRankingView::indexAt(const QPoint& point) const
 {
     // The header standing over rows takes the touch.
-    if (m_sectionHeader && m_sectionHeader->isVisible() && m_sectionHeader->geometry().contains(point))
+    const QPoint inTable = point + viewport()->geometry().topLeft();
+    if (m_sectionHeader && m_sectionHeader->isVisible() && m_sectionHeader->geometry().contains(inTable))
         return {};
     const int y = point.y() + verticalOffset() - rowsTop();
-    if (!model() || y < 0 || m_rowHeight <= 0 || y >= m_rows * m_rowHeight)
+    if (y < 0 || m_rowHeight <= 0 || y >= rowCount() * m_rowHeight)
         return {};
     return model()->index(y / m_rowHeight, 0);
 }
@@ -213,17 +211,18 @@ QModelIndex KVTableRankingView::indexAt(const QPoint& point) const
 void KVTableRankingView::scrollToRow(int row, ScrollHint hint, bool animated)
 {
     loadIfNeeded();
-    if (row < 0 || row >= m_rows)
+    if (row < 0 || row >= rowCount())
         return;
     const int top = rowTop(row);
     const int bottom = top + m_rowHeight;
     const int height = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     int target = bar->value();
+    // The header covers the top of the view: a row is in sight only below it.
     switch (hint) {
     case PositionAtTop: target = top - m_sectionHeaderHeight; break;
     case PositionAtBottom: target = bottom - height; break;
-    case PositionAtCenter: target = (top + bottom - height) / 2; break;
+    case PositionAtCenter: target = (top - m_sectionHeaderHeight + bottom - height) / 2; break;
     case EnsureVisible:
         if (top - m_sectionHeaderHeight < target)
             target = top - m_sectionHeaderHeight;
@@ -259,12 +258,13 @@ void KVTableRankingView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 CellRanking* KVTableRankingView::cellForRow(int row) const
 {
-    if (!model() || row < 0 || row >= m_rows)
+    if (!m_delegateHandler || row < 0 || row >= rowCount())
         return nullptr;
     const QModelIndex index = model()->index(row, 0);
-    if (!visualRect(index).intersects(viewport()->rect()))
+    const QRect rect = visualRect(index);
+    if (!rect.intersects(viewport()->rect()))
         return nullptr;
-    return qobject_cast<CellRanking*>(indexWidget(index));
+    return m_delegateHandler->cellForRow(index, rect);
 }
 
 // The table takes no keyboard focus: its current row moves only by touch.
@@ -311,13 +311,8 @@ QRegion KVTableRankingView::visualRegionForSelection(const QItemSelection& selec
 void KVTableRankingView::resizeEvent(QResizeEvent* event)
 {
     QAbstractItemView::resizeEvent(event);
-    if (!m_loaded) {
-        loadIfNeeded();
-        return;
-    }
-    // The header is made for the table's width, so a new width asks for a new one.
-    if (m_sectionHeader && m_headerWidth != viewport()->width())
-        takeSectionHeader();
+    // The header is laid out for the table's width.
+    takeSizes();
     updateGeometries();
 }
 
@@ -325,12 +320,11 @@ bool KVTableRankingView::event(QEvent* event)
 {
     if (event->type() != platform::Window::scaleChangeEvent())
         return QAbstractItemView::event(event);
-    if (m_loaded && m_delegateHandler) {
-        m_rowHeight = m_delegateHandler->rowHeight();
-        m_sectionHeaderHeight = m_delegateHandler->headerHeight();
-        takeSectionHeader();
-        updateGeometries();
-    }
+    if (m_delegateHandler)
+        m_delegateHandler->windowScaleChanged();
+    takeSizes();
+    updateGeometries();
+    viewport()->update();
     return true;
 }
 

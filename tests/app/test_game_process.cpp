@@ -220,6 +220,55 @@ TEST(GameProcess, ALaunchGoesPastALockThatCannotBeTaken)
     }
 }
 
+// One game per data folder: a second launch on it hands over to the running game
+// and ends at once, and a push sent afterwards still reaches the running game; a
+// launch on another data folder is a game of its own.
+TEST(GameProcess, ASecondLaunchOnTheSameDataFolderHandsOverToTheRunningGame)
+{
+    GameProcess running;
+    running.start();
+    ASSERT_TRUE(running.waitUntilListening());
+    QByteArray told;
+    // What the running game has logged, waited for up to a bounded time.
+    const auto waitForLine = [&](const char* line) {
+        QDeadlineTimer deadline(30000);
+        while (!told.contains(line) && !deadline.hasExpired() && running.process().state() == QProcess::Running) {
+            running.process().waitForReadyRead(200);
+            told += running.process().readAllStandardError();
+        }
+        return told.contains(line);
+    };
+
+    GameProcess second;
+    second.setEnvironmentValue("MIRREL_DATA_DIR", running.folder());
+    second.start();
+    ASSERT_TRUE(second.process().waitForFinished(30000)) << "the second launch stays";
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0) << second.process().readAllStandardError().data();
+    EXPECT_TRUE(waitForLine("Launched again on this data folder")) << told.data();
+    ASSERT_EQ(running.process().state(), QProcess::Running);
+
+    QTemporaryDir dir;
+    const QString payload = dir.filePath("payload.json");
+    {
+        QFile file(payload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // A badge that is not a number is logged by the game that takes the push.
+        file.write(R"({"aps": {"badge": "many"}})");
+    }
+    GameProcess sender;
+    sender.setEnvironmentValue("MIRREL_DATA_DIR", running.folder());
+    sender.start({"--push", payload});
+    ASSERT_TRUE(sender.process().waitForFinished(30000));
+    EXPECT_EQ(sender.process().exitCode(), 0) << sender.process().readAllStandardError().data();
+    EXPECT_TRUE(waitForLine("\"badge\" ignored")) << told.data();
+
+    GameProcess elsewhere;
+    elsewhere.start();
+    ASSERT_TRUE(elsewhere.waitUntilListening()) << "a launch on another data folder is a game of its own";
+    EXPECT_EQ(running.process().state(), QProcess::Running);
+}
+
 // In a data folder other users can write, they could lay links that steer the
 // game's saves onto the player's files: the game does not start on it.
 TEST(GameProcess, ADataFolderOtherUsersCanWriteIsRefusedBeforeAnythingIsWritten)

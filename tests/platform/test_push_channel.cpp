@@ -70,6 +70,27 @@ TEST_F(Pushes, APayloadFromAnotherProcessReachesTheGame)
     EXPECT_EQ(payload.value("aps").toMap().value("badge").toInt(), 2);
 }
 
+// An empty message is another launch of the game on this data folder: it is
+// answered as taken and told as a hand-over, never as a push.
+TEST_F(Pushes, AnEmptyMessageIsALaunchHandedOverAndNoPush)
+{
+    Received received(&channel);
+    int handedOver = 0;
+    QObject::connect(&channel, &PushChannel::launchHandedOver, &channel, [&] { ++handedOver; });
+    std::atomic<PushChannel::Delivery> sent = PushChannel::Delivery::NoGame;
+    std::atomic<bool> answered = false;
+    std::thread sender([&] {
+        sent = PushChannel::handOverLaunch(channel.socketPath());
+        answered = true;
+    });
+    const bool done = spinUntil([&] { return handedOver == 1 && answered; });
+    sender.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(sent, PushChannel::Delivery::Taken);
+    EXPECT_EQ(received.size(), 0);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
 TEST_F(Pushes, MalformedPayloadsAreLoggedAndIgnored)
 {
     Received received(&channel);

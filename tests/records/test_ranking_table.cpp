@@ -58,6 +58,7 @@ protected:
     std::unique_ptr<KVTableRankingView> showTable(int width = 320, int height = 400)
     {
         auto table = std::make_unique<KVTableRankingView>();
+        table->setRecordsStore(store());
         table->resize(width, height);
         table->show();
         return table;
@@ -286,7 +287,7 @@ TEST_F(RankingTable, NamesShowAsTypedAndNeverBreakTheRow)
         EXPECT_EQ(c->labelName()->textFormat(), Qt::PlainText);
         EXPECT_LE(c->width(), table->viewport()->width());
         EXPECT_LE(c->labelName()->geometry().right(), c->labelScore()->geometry().left());
-        EXPECT_TRUE(c->labelScore()->isVisible());
+        EXPECT_TRUE(c->labelScore()->isVisibleTo(c));
         EXPECT_GE(c->labelScore()->width(), c->labelScore()->fontMetrics().horizontalAdvance(c->labelScore()->text()));
         c->grab(); // paints without trouble
     }
@@ -356,7 +357,7 @@ TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
     table->scrollToRow(20, QAbstractItemView::PositionAtBottom, false);
     EXPECT_LT(banner->geometry().bottom(), 0);
     EXPECT_EQ(table->sectionHeader()->geometry().top(), 0);
-    QWidget* onTop = table->viewport()->childAt(QPoint(2, 2));
+    QWidget* onTop = table->childAt(table->viewport()->geometry().topLeft() + QPoint(2, 2));
     EXPECT_TRUE(onTop == table->sectionHeader() || table->sectionHeader()->isAncestorOf(onTop));
     // The first row at the top stands just under the header, the view above out of sight.
     table->scrollToRow(0, QAbstractItemView::PositionAtTop, false);

@@ -108,6 +108,45 @@ TEST_F(TwoCopies, ARowFreedByOneCopyIsNeverTakenOverByTheOthersEdit)
     EXPECT_EQ(storedRows().front(), "Put your name here 7000");
 }
 
+// Another writer changes a record under this copy's feet, by a tool or a version
+// that hands out row numbers itself: this copy's edit, made on what it read, goes
+// nowhere, and its next reload shows the row as the file holds it.
+TEST_F(TwoCopies, AnEditLandsOnlyOnTheRecordItWasReadFrom)
+{
+    const struct {
+        const char* name;
+        QStringList statements; // run from outside on the last record's row
+    } cases[] = {
+        {"renamed", {"UPDATE Classico SET cNome = 'Other' WHERE pk = ?"}},
+        {"its number given to another record",
+            {"DELETE FROM Classico WHERE pk = ?",
+                "INSERT INTO Classico (pk, cNome, cRecorde, cData) VALUES (?, 'Other', 7000, 0)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        seed(descending(100, 3));
+        auto a = copy();
+        a->loadAllRecordes();
+        const ClassicoPtr last = a->arrayRecordes().back();
+        const QString row = outside("SELECT pk FROM Classico WHERE cRecorde = 98").value(0);
+        for (const QString& statement : c.statements)
+            outside(statement, {row});
+        last->setCNome("Ann");
+        a->saveCoreData();
+        EXPECT_TRUE(a->recordsNotice().isEmpty());
+        EXPECT_FALSE(storedRows().join(',').contains("Ann"));
+        EXPECT_EQ(outside("SELECT cNome FROM Classico WHERE pk = ?", {row}), QStringList{"Other"});
+        a->loadAllRecordes();
+        QStringList shown;
+        for (const ClassicoPtr& r : a->arrayRecordes())
+            shown.append(r->cNome());
+        EXPECT_TRUE(shown.contains("Other"));
+        EXPECT_FALSE(shown.contains("Ann"));
+    }
+}
+
 // A's reload works out its trim while another program holds the store, so the trim
 // waits for A's next save; B's best match is saved meanwhile. A's trim, when it
 // goes in, weighs B's match as well and keeps it.

@@ -266,8 +266,8 @@ TEST_P(LayoutTest, EveryControlIsWholeInsideTheWindowAndClearOfTheOthers)
             << "first row at " << row.y() << "+" << row.height() << " in " << table->viewport()->height();
         QWidget* header = table->sectionHeader();
         if (header && header->isVisible()) {
-            EXPECT_FALSE(QRect(header->mapTo(table->viewport(), QPoint(0, 0)), header->size()).intersects(row))
-                << "the header lies on the first row";
+            const QPoint headerAt = table->viewport()->mapFromGlobal(header->mapToGlobal(QPoint(0, 0)));
+            EXPECT_FALSE(QRect(headerAt, header->size()).intersects(row)) << "the header lies on the first row";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/system/Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -94,14 +95,22 @@ PushChannel::~PushChannel()
 
 QString PushChannel::defaultSocketPath()
 {
-    const auto usable = [](const QString& folder, bool followLink) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(kSocketName));
+    const QString data = dataFolder();
+    const auto usable = [&](const QString& folder, bool followLink) {
+        const QString name = folder == data
+            ? QString::fromLatin1(kSocketName)
+            : QStringLiteral("mirrel-push-%1.sock")
+                  .arg(QString::fromLatin1(
+                      QCryptographicHash::hash(QFile::encodeName(QDir(data).absolutePath()), QCryptographicHash::Sha256)
+                          .toHex()
+                          .left(16)));
+        const QString path = QDir(folder).filePath(name);
         return !folder.isEmpty() && QFile::encodeName(path).size() <= kMaxSocketPath
                 && isPrivateFolder(folder, followLink)
             ? path
             : QString();
     };
-    for (const QString& folder : {dataFolder(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)})
+    for (const QString& folder : {data, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)})
         if (const QString path = usable(folder, true); !path.isEmpty())
             return path;
     // The temporary folder is everyone's: only a folder of our own in it will do.
@@ -120,14 +129,15 @@ bool PushChannel::listen(const QString& path)
         return false;
     }
     // Listening would quietly take the place of a game that still runs.
+    m_anotherGame = false;
     {
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(300)) {
+            m_anotherGame = peerIsThisUser(probe.socketDescriptor());
             log(lcPush(),
-                peerIsThisUser(probe.socketDescriptor())
-                    ? QStringLiteral("Push channel: another game is already listening")
-                    : QStringLiteral("Push channel: another user's program listens at %1").arg(path));
+                m_anotherGame ? QStringLiteral("Push channel: another game is already listening")
+                              : QStringLiteral("Push channel: another user's program listens at %1").arg(path));
             probe.abort();
             return false;
         }
@@ -325,6 +335,10 @@ void PushChannel::onReadyRead(QLocalSocket* socket)
     m_pending.erase(it);
     socket->write(&kTaken, 1);
     socket->disconnectFromServer();
+    if (body.isEmpty()) {
+        emit launchHandedOver();
+        return;
+    }
     if (auto payload = parsePayload(body))
         emit pushReceived(*payload);
 }

@@ -28,13 +28,18 @@ public:
 
     // The socket in the data folder, else in the runtime folder, else in a folder
     // of this user's own in the temporary folder: the first whose path fits a
-    // socket and that no other user can write to. Empty when there is none.
+    // socket and that no other user can write to. Empty when there is none. Outside
+    // the data folder its name tells the data folder, so a game on another data
+    // folder is a game of its own.
     static QString defaultSocketPath();
 
     // Starts listening; a socket left behind by a game that ended is replaced, one
     // that a running game answers on is left alone (answers false).
     bool listen(const QString& path = defaultSocketPath());
     QString socketPath() const { return m_path; }
+    // After a listen() that answered false: whether a game of this user's answers
+    // on that socket, so this launch is a second one on the same data folder.
+    bool anotherGameListens() const { return m_anotherGame; }
 
     // Sends one payload to the game listening at `path`.
     enum class Delivery {
@@ -44,6 +49,9 @@ public:
                  // turning senders away, or another user's program
     };
     static Delivery send(const QByteArray& payload, const QString& path = defaultSocketPath(), int timeoutMs = 3000);
+    // Tells the game listening at `path` that the player launched the game once
+    // more: an empty message, which no push payload is.
+    static Delivery handOverLaunch(const QString& path = defaultSocketPath()) { return send({}, path); }
 
     // The payload as a dictionary, or nothing (logged) when it is not a JSON object
     // with an optional "aps" object.
@@ -54,6 +62,8 @@ public:
 
 signals:
     void pushReceived(const QVariantMap& payload);
+    // Another launch on this data folder handed over to this game.
+    void launchHandedOver();
 
 private:
     void close();
@@ -79,6 +89,7 @@ private:
     bool m_acceptFailing = false;
     QHash<QLocalSocket*, Pending> m_pending;
     bool m_toldOversize = false;
+    bool m_anotherGame = false;
 };
 
 } // namespace platform

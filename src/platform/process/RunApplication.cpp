@@ -136,6 +136,23 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
         return 1;
     }
 
+    // One game per data folder: a second launch on it hands over to the game that
+    // runs there (which comes to the front) rather than fight it over the files.
+    // The push channel's socket lives with the data folder, so it tells.
+    PushChannel pushes;
+    if (!pushes.listen() && pushes.anotherGameListens()) {
+        const QVariantMap push = launchOptions.value(LaunchOptionsRemoteNotificationKey).toMap();
+        const PushChannel::Delivery delivery = push.isEmpty()
+            ? PushChannel::handOverLaunch()
+            : PushChannel::send(QJsonDocument(QJsonObject::fromVariantMap(push)).toJson(QJsonDocument::Compact));
+        if (delivery == PushChannel::Delivery::Taken) {
+            log(lcApp(), QStringLiteral("The game already runs on this data folder and comes to the front"));
+            return 0;
+        }
+        std::fputs("mirrel: a game already runs on this data folder and does not answer\n", stderr);
+        return 1;
+    }
+
     quitOnSignals();
     installTranslations();
     installFonts();
@@ -156,9 +173,17 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
         &window, &Window::firstFrameShown, &window, [] { QApplication::setWindowIcon(bundleAppIcon()); },
         Qt::SingleShotConnection);
 
-    PushChannel pushes;
     QObject::connect(&pushes, &PushChannel::pushReceived, &application, &Application::deliverRemoteNotification);
-    pushes.listen();
+    QObject::connect(&pushes, &PushChannel::launchHandedOver, &window, [&window] {
+        log(lcApp(), QStringLiteral("Launched again on this data folder: the game comes to the front"));
+        // Before its first frame the window is not up yet, and comes up in front.
+        if (!window.hasShownFirstFrame())
+            return;
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
 
     application.finishLaunching();
     if (Storyboard* board = storyboard ? storyboard() : nullptr) {
