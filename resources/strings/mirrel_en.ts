@@ -235,5 +235,9 @@
         <source>Red %1, blue %2.</source>
         <translation>Red %1, blue %2.</translation>
     </message>
+    <message>
+        <source>Like</source>
+        <translation>Like</translation>
+    </message>
 </context>
 </TS>

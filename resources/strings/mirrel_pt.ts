@@ -235,5 +235,9 @@
         <source>Red %1, blue %2.</source>
         <translation>Vermelha %1, azul %2.</translation>
     </message>
+    <message>
+        <source>Like</source>
+        <translation>Curtir</translation>
+    </message>
 </context>
 </TS>

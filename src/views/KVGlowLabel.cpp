@@ -156,7 +156,10 @@ void KVGlowLabel::render(qreal pixelsPerPoint, qreal pixelRatio)
 void KVGlowLabel::renderGlow(qreal pixelsPerPoint, qreal pixelRatio)
 {
     const QRectF bounds = boundingRect();
-    const QSize size = (bounds.size() * pixelsPerPoint).toSize().expandedTo(QSize(1, 1));
+    // Rounded down, so the drawing never reaches past the pixels the bounds touch.
+    const QSizeF exact = bounds.size() * pixelsPerPoint;
+    const QSize size
+        = QSize(int(std::floor(exact.width() + 1e-6)), int(std::floor(exact.height() + 1e-6))).expandedTo(QSize(1, 1));
     const QPointF origin = -bounds.topLeft();
     const QRectF square(
         origin.x() - m_size.width() / 2, origin.y() - m_size.height() / 2, m_size.width(), m_size.height());
@@ -204,23 +207,31 @@ void KVGlowLabel::renderGlow(qreal pixelsPerPoint, qreal pixelRatio)
 
 void KVGlowLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    // Drawn in the label's own coordinates, through the painter's transform as it
+    // is. The device transform (which also holds where the view lies in its window
+    // and the screen's pixel ratio) only says which device pixels the drawing lands
+    // on; drawing at those numbers with the transform reset would count the view's
+    // place in the window twice.
     const QTransform device = painter->deviceTransform();
     const qreal worldArea = std::abs(painter->worldTransform().determinant());
     const qreal pixelsPerPoint = std::sqrt(std::abs(device.determinant()));
+    const QRectF bounds = boundingRect();
     if (device.type() > QTransform::TxScale || pixelsPerPoint <= 0 || worldArea <= 0) {
         // Turned or flattened: the picture as it is, stretched to the label.
-        painter->drawImage(boundingRect(), renderedImage());
+        painter->drawImage(bounds, renderedImage());
         return;
     }
     const qreal pixelRatio = std::sqrt(std::abs(device.determinant()) / worldArea);
     if (m_dirty || !qFuzzyCompare(pixelsPerPoint, m_cacheScale)
         || !qFuzzyCompare(pixelRatio, m_cache.devicePixelRatio()))
         render(pixelsPerPoint, pixelRatio);
-    // Pixel for pixel, on whole pixels of the screen.
-    const QPointF corner = device.map(boundingRect().topLeft());
-    const QPointF at(qRound(corner.x()) / pixelRatio, qRound(corner.y()) / pixelRatio);
-    painter->save();
-    painter->resetTransform();
-    painter->drawImage(at, m_cache);
-    painter->restore();
+    // Pixel for pixel, on whole device pixels, and inside the pixels the bounds
+    // touch: the drawing is no wider than the bounds (its size is rounded down)
+    // and starts on the first whole pixel in them, so whatever repaints the label's
+    // bounds, as it rises, fades or goes, repaints all of it.
+    constexpr qreal kSlack = 1e-6;
+    const QRectF onDevice = device.mapRect(bounds);
+    const QPointF corner(std::ceil(onDevice.left() - kSlack), std::ceil(onDevice.top() - kSlack));
+    const QRectF target = device.inverted().mapRect(QRectF(corner, QSizeF(m_cache.size())));
+    painter->drawImage(target, m_cache, QRectF(m_cache.rect()));
 }

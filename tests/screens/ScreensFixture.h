@@ -7,12 +7,15 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/KVGameViewController.h"
+#include "screens/KVMainViewController.h"
 #include "support/AnalyticsHits.h"
 #include "support/InstantAnimations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QObject>
+#include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -62,6 +65,32 @@ protected:
         return menu;
     }
     platform::ViewController* top() const { return window->topViewController(); }
+
+    // A match started from the menu in a window of `size`, as a player starts one:
+    // Play, then Start. Null when the game screen did not come up.
+    KVGameViewController* openGame(platform::Idiom idiom, QSize size)
+    {
+        platform::Device::setIdiom(idiom);
+        window = std::make_unique<platform::Window>();
+        window->resize(size);
+        auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
+        window->setRootViewController(menu);
+        window->show();
+        settle();
+        menu->btnPlay()->click();
+        settle();
+        auto* game = qobject_cast<KVGameViewController*>(top());
+        if (game) {
+            game->btnStart()->click();
+            settle();
+        }
+        return game;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
 
     const InstantAnimations instant;
     std::unique_ptr<platform::Window> window;

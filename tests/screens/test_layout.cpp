@@ -327,24 +327,6 @@ protected:
         window.reset();
         ScreensTest::TearDown();
     }
-    KVGameViewController* openGame(platform::Idiom idiom, QSize size)
-    {
-        platform::Device::setIdiom(idiom);
-        window = std::make_unique<platform::Window>();
-        window->resize(size);
-        auto* menu = qobject_cast<KVMainViewController*>(mainStoryboard().instantiateInitialViewController());
-        window->setRootViewController(menu);
-        window->show();
-        pump();
-        menu->btnPlay()->click();
-        pump();
-        auto* game = qobject_cast<KVGameViewController*>(top());
-        if (game) {
-            game->btnStart()->click();
-            pump();
-        }
-        return game;
-    }
 };
 
 TEST_F(TableTest, TheTableIsTheIdiomsInPointsInEveryWindowAndClicksLandOnTheStickDrawn)

@@ -1,4 +1,5 @@
 #include "platform/clients/GameCenter.h"
+#include "platform/clients/SocialNetwork.h"
 #include "platform/system/Localized.h"
 #include "services/GameHouseAds.h"
 
@@ -63,6 +64,25 @@ TEST(StringsTable, AdvertisementsAndGameCenterAreTranslatedToo)
     boardTexts.sort();
     EXPECT_EQ(boardTexts.join(", ").toStdString(), "Entre no Game Center para ver o placar., Placar");
     QCoreApplication::removeTranslator(&portuguese);
+}
+
+// The About screen's like control says its word in Portuguese too, and is wide
+// enough for it beside the thumb.
+TEST(StringsTable, TheLikeControlSpeaksThePlayersLanguage)
+{
+    for (const auto& [table, word] : {std::pair{"mirrel_pt", "Curtir"}, std::pair{"mirrel_en", "Like"}}) {
+        SCOPED_TRACE(table);
+        QTranslator strings;
+        ASSERT_TRUE(strings.load(QStringLiteral(":/strings/%1.qm").arg(table)));
+        QCoreApplication::installTranslator(&strings);
+        platform::SocialLikeControl like;
+        EXPECT_EQ(like.text(), QString::fromUtf8(word));
+        QFont font = like.font();
+        font.setBold(true);
+        font.setPixelSize(like.sizeHint().height() / 2);
+        EXPECT_GE(like.sizeHint().width(), QFontMetrics(font).horizontalAdvance(like.text()) + 26);
+        QCoreApplication::removeTranslator(&strings);
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "platform/clients/SocialNetwork.h"
 
+#include "platform/system/Localized.h"
 #include "platform/system/WebAddress.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -18,7 +21,18 @@ SocialLikeControl::SocialLikeControl(QWidget* parent)
 
 QSize SocialLikeControl::sizeHint() const
 {
-    return QSize(72, 26);
+    // Wide enough for the word in the player's language beside the thumb.
+    constexpr int kHeight = 26;
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(kHeight / 2);
+    const int thumb = kHeight * 56 / 100 + 12;
+    return QSize(std::max(72, thumb + QFontMetrics(font).horizontalAdvance(text()) + 8), kHeight);
+}
+
+QString SocialLikeControl::text()
+{
+    return localized("Like");
 }
 
 void SocialLikeControl::paintEvent(QPaintEvent*)
@@ -52,7 +66,7 @@ void SocialLikeControl::paintEvent(QPaintEvent*)
     font.setPixelSize(static_cast<int>(h * 0.5));
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(r.adjusted(s + 12, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Like"));
+    p.drawText(r.adjusted(s + 12, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 void SocialLikeControl::mousePressEvent(QMouseEvent* event)

@@ -17,6 +17,8 @@ public:
     QString objectID() const { return m_objectID; }
 
     QSize sizeHint() const override;
+    // The word beside the thumb, in the player's language.
+    static QString text();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
