@@ -1,4 +1,4 @@
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-void setUpTablet(PegaVaretasBoard& board)
+void setUpTablet(StickBoard& board)
 {
     board.setIdiomSource([] { return false; });
     board.setFrameSource([] { return Rect{0, 0, 768, 800}; });
@@ -18,7 +18,7 @@ void setUpTablet(PegaVaretasBoard& board)
 // A full deal of 71 sticks on a tablet field, from an empty board.
 void BM_Deal(benchmark::State& state)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpTablet(board);
     for (auto _ : state) {
         board.resetarPartidaAtual();
@@ -32,7 +32,7 @@ BENCHMARK(BM_Deal);
 // far away, so no stick above crosses it and the touch tests all 70 of them.
 void BM_PickWorstCase(benchmark::State& state)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     board.setIdiomSource([] { return false; });
     board.setFrameSource([] { return Rect{0, 0, 768, 800}; });
     uint32_t call = 0;
@@ -51,7 +51,7 @@ void BM_PickWorstCase(benchmark::State& state)
     board.criarNovaPartida();
     board.setCanPlay(true);
     {
-        PegaVaretasBoard probe = board;
+        StickBoard probe = board;
         probe.btnTouched(1);
         if (probe.arrayBotoes().size() != 70) {
             state.SkipWithError("the bottom stick is held down; the board is not the worst case");
@@ -60,7 +60,7 @@ void BM_PickWorstCase(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        PegaVaretasBoard fresh = board;
+        StickBoard fresh = board;
         state.ResumeTiming();
         fresh.btnTouched(1);
         benchmark::DoNotOptimize(fresh.arrayBotoes().size());

@@ -15,7 +15,7 @@
 //   among the segment pairs, so that the tolerance that names a pair "touching" is
 //   seen to decide nothing else.
 // Exits with 1 when either must-be-0 figure is not 0.
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using B = PegaVaretasBoard;
+using B = StickBoard;
 
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 // Two segments whose crossing lies closer than this to an end are taken as touching.

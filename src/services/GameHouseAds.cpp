@@ -4,7 +4,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/Localized.h"
 #include "rules/game/MatchRules.h"
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -23,9 +23,9 @@ std::vector<HouseAdText> houseAdTexts()
     return {
         {localized("Mirrel \u2014 pick-up sticks"),
             localized("%1 sticks, %2 seconds. How many can you take?")
-                .arg(PegaVaretasBoard::kSticks)
+                .arg(StickBoard::kSticks)
                 .arg(MatchRules::kStartSeconds),
-            localized("How many of %1 sticks?").arg(PegaVaretasBoard::kSticks)},
+            localized("How many of %1 sticks?").arg(StickBoard::kSticks)},
         {localized("Steady hands win"), localized("Take a stick only when nothing lies across it."),
             localized("Take only free sticks.")},
         {localized("Beat your best"),

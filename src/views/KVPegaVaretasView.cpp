@@ -57,7 +57,7 @@ KVPegaVaretasView::KVPegaVaretasView(QWidget* parent)
     setScene(m_scene);
     fitSceneToView();
 
-    m_sticks.reserve(PegaVaretasBoard::kSticks);
+    m_sticks.reserve(StickBoard::kSticks);
     m_board.setFieldObserver(this);
     m_board.setIdiomSource([] { return platform::Device::isPhone(); });
     // The board deals in the idiom's points; the window shows the table at its factor.

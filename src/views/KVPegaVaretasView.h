@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -28,8 +28,8 @@ public:
     explicit KVPegaVaretasView(QWidget* parent = nullptr);
     ~KVPegaVaretasView() override;
 
-    PegaVaretasBoard& board() { return m_board; }
-    const PegaVaretasBoard& board() const { return m_board; }
+    StickBoard& board() { return m_board; }
+    const StickBoard& board() const { return m_board; }
 
     // A touch that ended inside this stick: the board's pick rule decides.
     void btnTouched(StickItem* stick);
@@ -98,7 +98,7 @@ private:
     void stickRemoved(int32_t tag) override;
     void allRemoved() override;
 
-    PegaVaretasBoard m_board;
+    StickBoard m_board;
     QGraphicsScene* m_scene;
     QGraphicsObject* m_table; // holds every stick and label, so one opacity fades them all
     QPixmap m_wood;

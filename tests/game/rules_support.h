@@ -1,6 +1,6 @@
 #pragma once
 #include "rules/game/KVPegaVaretasViewDelegate.h"
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include <deque>
 #include <string>
@@ -61,14 +61,14 @@ inline std::vector<ScriptedStick> distinctSticks()
     return sticks;
 }
 
-inline void setUpBoard(PegaVaretasBoard& board, bool phone, double width, double height)
+inline void setUpBoard(StickBoard& board, bool phone, double width, double height)
 {
     board.setIdiomSource([phone] { return phone; });
     board.setFrameSource([width, height] { return Rect{0, 0, width, height}; });
 }
 
 // A phone board on a 2000 x 2000 field whose next deal is distinctSticks().
-inline void setUpDistinctSticks(PegaVaretasBoard& board)
+inline void setUpDistinctSticks(StickBoard& board)
 {
     setUpBoard(board, true, 2000, 2000);
     board.setRandomSource(ScriptedRandom{dealScript(distinctSticks(), 50)});
@@ -83,7 +83,7 @@ struct RecordingDelegate : KVPegaVaretasViewDelegate {
     int32_t lastTag = 0;
 
     void pegaVaretas_missedStick_andRotation_gotta_center(
-        PegaVaretasBoard*, const Stick& stick, float rotation, int32_t gotta, Point center) override
+        StickBoard*, const Stick& stick, float rotation, int32_t gotta, Point center) override
     {
         calls.push_back("miss");
         lastTag = stick.tag;
@@ -91,13 +91,13 @@ struct RecordingDelegate : KVPegaVaretasViewDelegate {
         lastColour = gotta;
         lastCenter = center;
     }
-    void pegaVaretas_gotta_center(PegaVaretasBoard*, int32_t gotta, Point center) override
+    void pegaVaretas_gotta_center(StickBoard*, int32_t gotta, Point center) override
     {
         calls.push_back("pick");
         lastColour = gotta;
         lastCenter = center;
     }
-    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* same) override
+    void pegaVaretas_endGame(StickBoard* field, StickBoard* same) override
     {
         calls.push_back(field == same ? "end" : "end-mismatch");
     }

@@ -1,5 +1,5 @@
-#include "rules/game/PegaVaretasBoard.h"
 #include "rules/game/Quantidade.h"
+#include "rules/game/StickBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class DealRanges : public ::testing::TestWithParam<DealCase> { };
 TEST_P(DealRanges, SizesLimitsAndCentreRange)
 {
     const DealCase c = GetParam();
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, c.phone, c.width, c.height);
     // The first stick draws the smallest x and y, the second the largest.
     ScriptedRandom random;
@@ -50,7 +50,7 @@ TEST_P(DealRanges, SizesLimitsAndCentreRange)
     EXPECT_EQ(sticks[2].center, (Point{c.limits.x, c.limits.y}));
 
     // With the real source every centre stays whole and inside the range.
-    PegaVaretasBoard live;
+    StickBoard live;
     setUpBoard(live, c.phone, c.width, c.height);
     for (int deal = 0; deal < 20; ++deal) {
         live.resetarPartidaAtual();
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DealRanges,
 
 TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, false, 768, 800);
     EXPECT_FALSE(board.canPlay());
     EXPECT_EQ(board.larguraVareta(), 0.0f);
@@ -107,7 +107,7 @@ TEST(Board, DealHoldsSeventyOneSticksInTagOrderWithTheirLists)
 
 TEST(Board, EachStickDrawsXYFractionColourInThatOrder)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, true, 320, 400);
     ScriptedRandom random;
     // x, y, fraction, colour for the first two sticks.
@@ -127,7 +127,7 @@ TEST(Board, EachStickDrawsXYFractionColourInThatOrder)
 
 TEST(Board, FractionsTurnTheStick)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, true, 320, 400);
     // Fractions 0, 0.5 and 0.99 for the first three sticks.
     ScriptedRandom random;
@@ -142,7 +142,7 @@ TEST(Board, FractionsTurnTheStick)
 
 TEST(Board, TinyFieldDealsWithoutDividingByZero)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, true, 10, 10);
     board.criarNovaPartida();
     ASSERT_EQ(board.arrayBotoes().size(), 71u);

@@ -1,4 +1,4 @@
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-using B = PegaVaretasBoard;
+using B = StickBoard;
 
 struct CrossCase {
     const char* name;
@@ -26,7 +26,7 @@ bool dealtAnswer(float r, float f1, Point c1, float f2, Point c2)
 {
     const bool phone = r == 100;
     const double q = phone ? 50 : 100;
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, phone, 4000, 4000);
     ScriptedRandom random;
     auto place = [&](float f, Point c) {

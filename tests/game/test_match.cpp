@@ -85,7 +85,7 @@ protected:
             rules.onTimer();
     }
 
-    PegaVaretasBoard board;
+    StickBoard board;
     RecordingScreen screen;
     MatchRules rules;
 };
@@ -222,7 +222,7 @@ TEST_F(Match, ClearedBoardAddsTimeAndDealsAgain)
 // board where no two neighbouring sticks share a colour.
 TEST(MatchColours, EveryColourScoresItsPointsAndCostsItsSeconds)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     RecordingScreen screen;
     MatchRules rules(board, screen);
     setUpDistinctSticks(board);

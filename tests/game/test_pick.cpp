@@ -1,4 +1,4 @@
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 #include "rules_support.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
             board.btnTouched(t);
     }
 
-    PegaVaretasBoard board;
+    StickBoard board;
     RecordingDelegate delegate;
 };
 
@@ -120,7 +120,7 @@ TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlie
         {{1, 3, 7, 11, 13, 17, 19, 23, 29, 31}, 36, "miss", 0, 0.35f},
     };
     for (const Case& c : cases) {
-        PegaVaretasBoard board;
+        StickBoard board;
         setUpDistinctSticks(board);
         board.criarNovaPartida();
         RecordingDelegate delegate;
@@ -145,11 +145,11 @@ TEST(PickDistinctSticks, FractionAndColourComeFromTheTouchedSticksTagAfterEarlie
 
 TEST(PickReentry, NewBoardDealtInsideTheEmptyBoardCallbackIsSafe)
 {
-    PegaVaretasBoard board;
+    StickBoard board;
     setUpBoard(board, true, 320, 400);
     struct Refill : RecordingDelegate {
-        PegaVaretasBoard* board = nullptr;
-        void pegaVaretas_endGame(PegaVaretasBoard* f, PegaVaretasBoard* s) override
+        StickBoard* board = nullptr;
+        void pegaVaretas_endGame(StickBoard* f, StickBoard* s) override
         {
             RecordingDelegate::pegaVaretas_endGame(f, s);
             board->resetarPartidaAtual();

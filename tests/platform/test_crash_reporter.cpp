@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 using platform::CrashReporter;
 
@@ -106,6 +108,63 @@ TEST_F(CrashReports, TruncatedOrDamagedReportsAreLoggedAndSetAside)
     EXPECT_EQ(reportsIn(CrashReporter::damagedFolder()).size(), int(std::size(cases)));
     for (const auto& c : cases)
         EXPECT_TRUE(log.contains(QStringLiteral("Crash report %1 is truncated or damaged").arg(c.name))) << c.name;
+}
+
+// A well-formed report whose packed message is `size` bytes, with its file header.
+QByteArray reportOfPackedSize(size_t size)
+{
+    Mirrel__CrashReport report = MIRREL__CRASH_REPORT__INIT;
+    report.format = 1;
+    report.has_signal = true;
+    report.signal = SIGSEGV;
+    std::string text;
+    // The text's length moves the packed size one byte at a time, except where its
+    // own length field grows a byte: then the next length is tried.
+    for (size_t n = size > 64 ? size - 64 : 0; n <= size; ++n) {
+        text.assign(n, 'x');
+        report.exception = text.data();
+        if (mirrel__crash_report__get_packed_size(&report) == size)
+            break;
+    }
+    if (mirrel__crash_report__get_packed_size(&report) != size)
+        return {};
+    QByteArray bytes(CrashReporter::kHeaderBytes + qsizetype(size), '\0');
+    mirrel__crash_report__pack(&report, reinterpret_cast<uint8_t*>(bytes.data()) + CrashReporter::kHeaderBytes);
+    std::memcpy(bytes.data(), CrashReporter::kMagic, 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = char((size >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// A report is handed on only up to the largest size the game writes; one past it
+// is not the game's own and is set aside unread, however well-formed.
+TEST_F(CrashReports, AReportLargerThanTheGameWritesIsSetAside)
+{
+    const struct {
+        const char* name;
+        size_t packed;
+        bool sent;
+    } cases[] = {
+        {"largest.report", size_t(CrashReporter::kMaxPackedBytes), true},
+        {"one-byte-more.report", size_t(CrashReporter::kMaxPackedBytes) + 1, false},
+        {"far-larger.report", size_t(CrashReporter::kMaxPackedBytes) * 64, false},
+    };
+    QDir().mkpath(CrashReporter::pendingFolder());
+    for (const auto& c : cases) {
+        const QByteArray bytes = reportOfPackedSize(c.packed);
+        ASSERT_FALSE(bytes.isEmpty()) << c.name;
+        QFile f(QDir(CrashReporter::pendingFolder()).filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    LogCapture log;
+    CrashReporter::sendPendingReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reportsIn(CrashReporter::sentFolder()).contains(c.name), c.sent);
+        EXPECT_EQ(reportsIn(CrashReporter::damagedFolder()).contains(c.name), !c.sent);
+        EXPECT_EQ(log.contains(QStringLiteral("Crash report %1 is truncated or damaged").arg(c.name)), !c.sent);
+    }
 }
 
 // A game that crashes at every launch hands on a report each time; only the

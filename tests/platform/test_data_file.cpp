@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -101,6 +102,23 @@ TEST(DataFile, ReadingTellsAGoodFileFromAMissingOrDamagedOne)
         EXPECT_EQ(contentsOf(folder.file(kept.first())), *c.bytes);
         EXPECT_FALSE(QFile::exists(path)); // the next write starts afresh
     }
+}
+
+// The same for a link in a data file's place: when it cannot be moved aside, the
+// line says so, and names no kept copy.
+TEST(DataFile, ALinkThatCannotBeMovedAsideIsNotSaidToBeKept)
+{
+    ScopedDataFolder folder;
+    const QString name = QString(250, QLatin1Char('l')) + QStringLiteral(".json");
+    const QString path = folder.file(name);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path));
+    LogCapture log;
+    EXPECT_TRUE(platform::keepLinkOut(path, platform::lcApp(), "Saved"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith("Saved cannot be read: ")) << log.lines().first().toStdString();
+    EXPECT_FALSE(log.contains("kept as")) << log.lines().first().toStdString();
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "left where it was";
+    EXPECT_TRUE(damagedCopies(folder.path(), name).isEmpty());
 }
 
 TEST(DataFile, ABundledFileThatIsDamagedStaysWhereItIs)

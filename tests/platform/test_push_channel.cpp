@@ -7,8 +7,13 @@
 #include <QLocalSocket>
 #include <QtEndian>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using platform::PushChannel;
 
@@ -163,3 +168,106 @@ TEST(PushChannelSend, NoGameListeningAnswersFalse)
 }
 
 } // namespace
+
+// The limit is 64 KiB inclusive, on the socket and for `--push FILE` alike: a payload
+// of exactly that many bytes is taken, one byte more is refused.
+TEST(PushLimit, APayloadOfExactly64KiBIsTakenAndOneByteMoreIsRefused)
+{
+    constexpr qsizetype limit = PushChannel::kMaxMessageBytes;
+    ASSERT_EQ(limit, 64 * 1024);
+    const auto payloadOf = [](qsizetype size) {
+        QByteArray bytes = R"({"aps":{"alert":"edge"}})";
+        bytes.append(QByteArray(size - bytes.size(), ' ')); // JSON may end in spaces
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        qsizetype size;
+        bool taken;
+    } cases[] = {
+        {"exactly 64 KiB", limit, true},
+        {"one byte more", limit + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray payload = payloadOf(c.size);
+        ASSERT_EQ(payload.size(), c.size);
+
+        // Through the socket, as a sender frames it.
+        ScopedDataFolder folder;
+        LogCapture log;
+        PushChannel channel;
+        ASSERT_TRUE(channel.listen(folder.file("push.sock")));
+        Received received(&channel);
+        QLocalSocket sender;
+        sender.connectToServer(channel.socketPath());
+        ASSERT_TRUE(sender.waitForConnected(1000));
+        sender.write(framed(payload, quint32(payload.size())));
+        ASSERT_TRUE(spinUntil([&] { return received.size() == 1 || log.contains("Push message refused"); }));
+        EXPECT_EQ(received.size(), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(received.payloads.first().value("aps").toMap().value("alert").toString(), "edge");
+        }
+
+        // From the file of `mirrel --push FILE`.
+        const QString path = folder.file("payload.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(payload);
+        file.close();
+        const std::optional<QVariantMap> read = PushChannel::readPayloadFile(path);
+        EXPECT_EQ(read.has_value(), c.taken);
+        EXPECT_EQ(log.contains("Push payload refused: larger than"), !c.taken);
+    }
+}
+
+// A sender says the push was taken only on the game's own answer, read back after
+// the whole message has gone: a listener that closes without it, answers something
+// else or says nothing at all has not taken it. Each listener here takes the whole
+// message first, as a game would, and the sender gives up after 500 ms.
+TEST(PushChannelSend, SuccessIsOnlyTheGamesAnswerAfterTheMessage)
+{
+    enum class Listener { ClosesWithoutAnswer, AnswersSomethingElse, SaysNothing };
+    for (const Listener listener :
+        {Listener::ClosesWithoutAnswer, Listener::AnswersSomethingElse, Listener::SaysNothing}) {
+        SCOPED_TRACE(int(listener));
+        ScopedDataFolder folder;
+        const QByteArray path = QFile::encodeName(folder.file("push.sock"));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(server, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(server, 1), 0);
+
+        const QByteArray payload = R"({"aps":{"alert":"Hi"}})";
+        std::atomic<qsizetype> heard = 0;
+        std::thread game([&] {
+            const int peer = ::accept(server, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            char buffer[256];
+            // The whole message, then the answer as this listener gives it.
+            while (heard < 4 + payload.size()) {
+                const ssize_t n = ::read(peer, buffer, sizeof(buffer));
+                if (n <= 0)
+                    break;
+                heard += n;
+            }
+            if (listener == Listener::AnswersSomethingElse) {
+                const char other = '?';
+                (void)::write(peer, &other, 1);
+            } else if (listener == Listener::SaysNothing) {
+                while (::read(peer, buffer, sizeof(buffer)) > 0) { } // until the sender gives up
+            }
+            ::close(peer);
+        });
+        const PushChannel::Delivery delivery = PushChannel::send(payload, QString::fromLocal8Bit(path), 500);
+        game.join();
+        ::close(server);
+        EXPECT_EQ(heard, 4 + payload.size()) << "the listener had the whole message";
+        EXPECT_EQ(delivery, PushChannel::Delivery::Refused);
+    }
+}

@@ -56,6 +56,42 @@ TEST_F(Records, ScoreOfZeroOrLessNeverEntersTheListButIsStored)
     EXPECT_EQ(store->arrayRecordes()[2], store->currentClassico());
 }
 
+// Scores compare as signed 32-bit numbers when a new record finds its row: a
+// stored score below zero (kept by an earlier match) ranks below every positive one,
+// and the largest score above every other.
+struct SignedCase {
+    const char* name;
+    QList<int32_t> stored;
+    int32_t score;
+    int32_t row;
+    QList<int32_t> ranking;
+};
+
+void PrintTo(const SignedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordsSigned : public RecordsFixture, public ::testing::WithParamInterface<SignedCase> { };
+
+TEST_P(RecordsSigned, ANewRecordFindsItsRowBySignedComparison)
+{
+    const SignedCase& c = GetParam();
+    seed(c.stored);
+    auto store = makeStore();
+    store->loadAllRecordes();
+    store->newClassicoWithScore(c.score);
+    EXPECT_TRUE(store->currentRecorde());
+    EXPECT_EQ(store->currentIndex(), c.row);
+    EXPECT_EQ(scoresOf(store->arrayRecordes()), c.ranking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordsSigned,
+    ::testing::Values(SignedCase{"AboveANegativeScore", {50, -5}, 10, 1, {50, 10, -5}},
+        SignedCase{"AboveTheSmallestScore", {INT32_MIN}, 1, 0, {1, INT32_MIN}},
+        SignedCase{"TheLargestAfterItsEqualAboveMinusOne", {INT32_MAX, -1}, INT32_MAX, 1, {INT32_MAX, INT32_MAX, -1}}),
+    [](const ::testing::TestParamInfo<SignedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Records, EqualScoreGoesAfterEveryEqualOne)
 {
     seed({500, 300, 300, 100});

@@ -11,6 +11,9 @@
 #include "support/SpinUntil.h"
 
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -94,6 +97,72 @@ TEST_F(ScreensTest, TheMenuComingIntoViewReloadsTheBestHundredAndStartsTheMusic)
     EXPECT_EQ(storedScores(), bestFirst(106, 7));
     EXPECT_EQ(KVSoundManager::shared().playerMainSound(), music);
     EXPECT_TRUE(musicPlays());
+}
+
+// Holds back every expose of one window, as a desktop that never shows it (a
+// window minimised at start) would.
+class ExposeWithheld : public QObject {
+public:
+    explicit ExposeWithheld(QWindow* window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ExposeWithheld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched == m_window && event->type() == QEvent::Expose;
+    }
+
+private:
+    QWindow* m_window;
+};
+
+// At launch the window shows first: the menu's work on coming into view (the ranking
+// read again, the music) waits for the window's first frame. A window the desktop
+// never exposes still gets that work, after the window's bounded wait.
+// The music starts once per process: run alone (as ctest runs each test) its wait is
+// checked too; after another test has started it, only the reload is.
+TEST_F(ScreensTest, AtLaunchTheMenusWorkWaitsForTheWindowsFirstFrame)
+{
+    KVCoreDataManager& store = KVCoreDataManager::shared();
+    const auto musicStarted = [] { return KVSoundManager::shared().playerMainSound() != nullptr; };
+    for (const bool exposed : {true, false}) {
+        SCOPED_TRACE(exposed ? "exposed" : "never exposed");
+        ASSERT_NO_FATAL_FAILURE(storeRecords(1, 3));
+        store.setArrayRecordes({});
+        const bool musicBefore = musicStarted();
+
+        window = std::make_unique<platform::Window>();
+        window->resize(platform::Device::screenSize());
+        window->setAppearsAfterFirstFrame(true);
+        window->winId(); // its native window, so its exposes can be withheld from the start
+        std::optional<ExposeWithheld> withheld;
+        if (!exposed)
+            withheld.emplace(window->windowHandle());
+        window->setRootViewController(mainStoryboard().instantiateInitialViewController());
+        QApplication::processEvents();
+        EXPECT_TRUE(store.arrayRecordes().isEmpty()) << "read before the window was shown";
+        EXPECT_EQ(musicStarted(), musicBefore) << "the music started before the window was shown";
+
+        window->show();
+        if (!exposed) {
+            QTest::qWait(300);
+            EXPECT_FALSE(window->hasShownFirstFrame());
+            EXPECT_TRUE(store.arrayRecordes().isEmpty()) << "read before any frame";
+        }
+        bool early = false;
+        const bool done = spinUntil(
+            [&] {
+                const bool worked = !store.arrayRecordes().isEmpty() && musicStarted();
+                early = early || (worked && !window->hasShownFirstFrame());
+                return worked;
+            },
+            8000);
+        EXPECT_TRUE(done) << "the menu never came into view";
+        EXPECT_FALSE(early) << "the menu's work ran before the first frame";
+        EXPECT_TRUE(window->hasShownFirstFrame());
+    }
 }
 
 } // namespace

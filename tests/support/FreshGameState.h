@@ -10,7 +10,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/GameCenter.h"
 #include "platform/storage/IniUserDefaults.h"
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVGameViewController.h"
 #include "services/KVGameKitManager.h"
@@ -30,12 +30,12 @@ public:
     static constexpr uint32_t kDealSeed = 20261214;
 
     FreshGameState()
-        : m_previousSeed(PegaVaretasBoard::seedForNewBoards())
+        : m_previousSeed(StickBoard::seedForNewBoards())
         , m_previousClock(KVGameViewController::timerMovesClock())
     {
         m_folder = std::make_unique<ScopedDataFolder>();
         reopenEverything();
-        PegaVaretasBoard::setSeedForNewBoards(kDealSeed);
+        StickBoard::setSeedForNewBoards(kDealSeed);
         KVGameViewController::setTimerMovesClock(false);
     }
 
@@ -44,7 +44,7 @@ public:
         // Screens closed by the test go before their folder does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KVGameViewController::setTimerMovesClock(m_previousClock);
-        PegaVaretasBoard::setSeedForNewBoards(m_previousSeed);
+        StickBoard::setSeedForNewBoards(m_previousSeed);
         m_folder.reset();
         reopenEverything();
     }

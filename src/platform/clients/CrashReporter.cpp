@@ -28,7 +28,7 @@ namespace {
 // Everything the handlers touch lives here, made before any crash.
 constexpr int kMaxFrames = 64;
 constexpr int kMaxText = 1024;
-constexpr int kMaxPacked = 16 * 1024;
+constexpr int kMaxPacked = CrashReporter::kMaxPackedBytes;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 char reportPath[4096];
@@ -232,7 +232,9 @@ void CrashReporter::sendPendingReports()
         if (whole) {
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
             const quint32 length = quint32(b[4]) | quint32(b[5]) << 8 | quint32(b[6]) << 16 | quint32(b[7]) << 24;
-            whole = qint64(length) == bytes.size() - kHeaderBytes;
+            // One byte more than the game writes is read only to see that there is
+            // more: such a report is not the game's, even when its length agrees.
+            whole = length <= quint32(kMaxPacked) && qint64(length) == bytes.size() - kHeaderBytes;
             if (whole)
                 report = mirrel__crash_report__unpack(nullptr, length, b + kHeaderBytes);
         }

@@ -33,6 +33,9 @@ public:
     // The file header: magic and little-endian length of the packed report.
     static constexpr char kMagic[4] = {'M', 'C', 'R', '1'};
     static constexpr int kHeaderBytes = 8;
+    // The largest packed report the game writes (the frames are left out past it),
+    // and so the largest it hands on.
+    static constexpr int kMaxPackedBytes = 16 * 1024;
 };
 
 } // namespace platform

@@ -2,9 +2,9 @@
 
 #include "rules/game/MatchAnalyticsWords.h"
 #include "rules/game/MatchScreen.h"
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
-MatchRules::MatchRules(PegaVaretasBoard& field, MatchScreen& screen)
+MatchRules::MatchRules(StickBoard& field, MatchScreen& screen)
     : m_field(field)
     , m_screen(screen)
 {
@@ -99,7 +99,7 @@ void MatchRules::showMoreTime(Point point)
 }
 
 void MatchRules::pegaVaretas_missedStick_andRotation_gotta_center(
-    PegaVaretasBoard*, const Stick& stick, float rotation, int32_t gotta, Point center)
+    StickBoard*, const Stick& stick, float rotation, int32_t gotta, Point center)
 {
     if (m_field.canPlay()) {
         m_screen.shakeStickWithRotation(stick, rotation);
@@ -111,7 +111,7 @@ void MatchRules::pegaVaretas_missedStick_andRotation_gotta_center(
     m_screen.playErro();
 }
 
-void MatchRules::pegaVaretas_gotta_center(PegaVaretasBoard*, int32_t gotta, Point center)
+void MatchRules::pegaVaretas_gotta_center(StickBoard*, int32_t gotta, Point center)
 {
     m_screen.playVaretas();
     showNotification_value_favor(center, gotta, true);
@@ -119,7 +119,7 @@ void MatchRules::pegaVaretas_gotta_center(PegaVaretasBoard*, int32_t gotta, Poin
     atualizarCronometro();
 }
 
-void MatchRules::pegaVaretas_endGame(PegaVaretasBoard*, PegaVaretasBoard*)
+void MatchRules::pegaVaretas_endGame(StickBoard*, StickBoard*)
 {
     m_tempoRestante += kClearedBoardSeconds;
     m_field.resetarPartidaAtual();

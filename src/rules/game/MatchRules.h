@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-class PegaVaretasBoard;
+class StickBoard;
 class MatchScreen;
 
 // One match after another on the stick field: the 120-second clock, points for
@@ -18,7 +18,7 @@ public:
     // Points for a picked stick, by colour: black, red, blue, green, yellow.
     static constexpr std::array<int32_t, 5> kPointsByColour{100, 70, 50, 30, 10};
 
-    MatchRules(PegaVaretasBoard& field, MatchScreen& screen);
+    MatchRules(StickBoard& field, MatchScreen& screen);
 
     void zerarContadores();
     void iniciarPartida();
@@ -31,9 +31,9 @@ public:
     void showMoreTime(Point point);
 
     void pegaVaretas_missedStick_andRotation_gotta_center(
-        PegaVaretasBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center) override;
-    void pegaVaretas_gotta_center(PegaVaretasBoard* field, int32_t gotta, Point center) override;
-    void pegaVaretas_endGame(PegaVaretasBoard* field, PegaVaretasBoard* sameField) override;
+        StickBoard* field, const Stick& stick, float rotation, int32_t gotta, Point center) override;
+    void pegaVaretas_gotta_center(StickBoard* field, int32_t gotta, Point center) override;
+    void pegaVaretas_endGame(StickBoard* field, StickBoard* sameField) override;
 
     int32_t TEMPO_RESTANTE() const { return m_tempoRestante; }
     int32_t SCORE() const { return m_score; }
@@ -45,7 +45,7 @@ public:
 private:
     void endMatch();
 
-    PegaVaretasBoard& m_field;
+    StickBoard& m_field;
     MatchScreen& m_screen;
     std::array<int32_t, 5> m_arrayPontos = kPointsByColour;
     std::array<int32_t, 5> m_arrayPenalidade{10, 7, 5, 3, 1};

@@ -33,7 +33,7 @@ public:
         std::shared_ptr<ObjectContext> context, std::shared_ptr<UserDefaults> defaults, Environment environment = {});
 
     // The game's one store, on the application's context and standard settings.
-    // Defined with reopenShared() in services/KVCoreDataManagerShared.cpp: the
+    // Defined with reopenShared() in services/SharedRecordsStore.cpp: the
     // records rules cannot see the records stack and the settings file they use.
     static KVCoreDataManager& shared();
     // Sets the one store up again, as at start-up, on the application's context and

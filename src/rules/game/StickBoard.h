@@ -31,7 +31,7 @@ struct Rect {
 // The table of sticks without its drawing: the deal, the reset, the crossing test
 // and the pick rule. The numbers are rounded in single or double precision step by
 // step, as the game has always rounded them: which sticks cross depends on it.
-class PegaVaretasBoard {
+class StickBoard {
 public:
     static constexpr int32_t kSticks = 71;
 
@@ -39,7 +39,7 @@ public:
     using FrameSource = std::function<Rect()>; // the field's frame, only its size is read
     using IdiomSource = std::function<bool()>; // true on a phone
 
-    PegaVaretasBoard();
+    StickBoard();
 
     // Injected surroundings. By default: an unseeded-looking uniform source, a 0 x 0
     // field and the tablet idiom.

@@ -1,4 +1,4 @@
-#include "rules/game/PegaVaretasBoard.h"
+#include "rules/game/StickBoard.h"
 
 #include "rules/game/KVPegaVaretasViewDelegate.h"
 
@@ -14,7 +14,7 @@ constexpr double kPi = 3.141592653589793;
 
 std::optional<uint32_t> newBoardSeed;
 
-PegaVaretasBoard::RandomSource defaultRandom()
+StickBoard::RandomSource defaultRandom()
 {
     auto engine = std::make_shared<std::mt19937>(newBoardSeed ? *newBoardSeed : std::random_device{}());
     return [engine] { return static_cast<uint32_t>((*engine)()); };
@@ -99,17 +99,17 @@ bool segmentsCross(float r, float f1, Point c1, float f2, Point c2)
 
 } // namespace
 
-void PegaVaretasBoard::setSeedForNewBoards(std::optional<uint32_t> seed)
+void StickBoard::setSeedForNewBoards(std::optional<uint32_t> seed)
 {
     newBoardSeed = seed;
 }
 
-std::optional<uint32_t> PegaVaretasBoard::seedForNewBoards()
+std::optional<uint32_t> StickBoard::seedForNewBoards()
 {
     return newBoardSeed;
 }
 
-PegaVaretasBoard::PegaVaretasBoard()
+StickBoard::StickBoard()
     : m_random(defaultRandom())
     , m_frame([] { return Rect{}; })
     , m_isPhone([] { return false; })
@@ -121,12 +121,12 @@ PegaVaretasBoard::PegaVaretasBoard()
     m_ends.reserve(kSticks);
 }
 
-bool PegaVaretasBoard::corDisponivel(int32_t) const
+bool StickBoard::corDisponivel(int32_t) const
 {
     return true;
 }
 
-void PegaVaretasBoard::criarNovaPartida()
+void StickBoard::criarNovaPartida()
 {
     if (m_isPhone()) {
         m_larguraVareta = 200;
@@ -178,7 +178,7 @@ void PegaVaretasBoard::criarNovaPartida()
     }
 }
 
-void PegaVaretasBoard::resetarPartidaAtual()
+void StickBoard::resetarPartidaAtual()
 {
     m_arrayImagens.clear();
     m_arrayRotation.clear();
@@ -189,69 +189,69 @@ void PegaVaretasBoard::resetarPartidaAtual()
         m_observer->allRemoved();
 }
 
-Point PegaVaretasBoard::getPointLeft_andCenter_andRaio(float rotation, Point center, float raio)
+Point StickBoard::getPointLeft_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 1.0) * kPi);
     const double r = raio;
     return {center.x + r * t.sine, center.y + r * t.cosine};
 }
 
-Point PegaVaretasBoard::getPointRight_andCenter_andRaio(float rotation, Point center, float raio)
+Point StickBoard::getPointRight_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.5) * (-kPi));
     const double r = raio;
     return {center.x + r * t.cosine, center.y + r * t.sine};
 }
 
-Point PegaVaretasBoard::getPointLeft2_andCenter_andRaio(float rotation, Point center, float raio)
+Point StickBoard::getPointLeft2_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.8) * kPi);
     const double r = raio;
     return {center.x + r * t.sine, center.y + r * t.cosine};
 }
 
-Point PegaVaretasBoard::getPointRight2_andCenter_andRaio(float rotation, Point center, float raio)
+Point StickBoard::getPointRight2_andCenter_andRaio(float rotation, Point center, float raio)
 {
     const Turn t = turnOf((static_cast<double>(rotation) - 0.3) * (-kPi));
     const double r = raio;
     return {center.x + r * t.cosine, center.y + r * t.sine};
 }
 
-float PegaVaretasBoard::getCoeficienteAngularWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
+float StickBoard::getCoeficienteAngularWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
 {
     const float dy = y2 - y1;
     const float dx = x2 - x1;
     return dy / dx;
 }
 
-float PegaVaretasBoard::getCoeficienteLinearWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
+float StickBoard::getCoeficienteLinearWithX1_andY1_andX2_andY2(float x1, float y1, float x2, float y2)
 {
     const float a = getCoeficienteAngularWithX1_andY1_andX2_andY2(x1, y1, x2, y2);
     const float ax = a * x1;
     return y1 - ax;
 }
 
-bool PegaVaretasBoard::isConcorrentesWithA1_andA2(float a1, float a2)
+bool StickBoard::isConcorrentesWithA1_andA2(float a1, float a2)
 {
     const float difference = a1 - a2;
     return difference != 0.0f;
 }
 
-float PegaVaretasBoard::getXWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
+float StickBoard::getXWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
 {
     const float num = b1 - b2;
     const float den = a2 - a1;
     return num / den;
 }
 
-float PegaVaretasBoard::getYWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
+float StickBoard::getYWithA1_andB1_andA2_andB2(float a1, float b1, float a2, float b2)
 {
     const float x = getXWithA1_andB1_andA2_andB2(a1, b1, a2, b2);
     const float xa = x * a1;
     return xa + b1;
 }
 
-PegaVaretasBoard::Ends PegaVaretasBoard::endsOf(float r, float rotation, Point center)
+StickBoard::Ends StickBoard::endsOf(float r, float rotation, Point center)
 {
     const Point left = getPointLeft_andCenter_andRaio(rotation, center, r);
     const Point right = getPointRight_andCenter_andRaio(rotation, center, r);
@@ -259,7 +259,7 @@ PegaVaretasBoard::Ends PegaVaretasBoard::endsOf(float r, float rotation, Point c
         static_cast<float>(right.y)};
 }
 
-bool PegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
+bool StickBoard::endsCross(const Ends& s1, const Ends& s2)
 {
     const float a1 = getCoeficienteAngularWithX1_andY1_andX2_andY2(s1.lx, s1.ly, s1.rx, s1.ry);
     const float b1 = getCoeficienteLinearWithX1_andY1_andX2_andY2(s1.lx, s1.ly, s1.rx, s1.ry);
@@ -274,19 +274,19 @@ bool PegaVaretasBoard::endsCross(const Ends& s1, const Ends& s2)
     return within(s1.lx, s1.rx, X) && within(s1.ly, s1.ry, Y) && within(s2.lx, s2.rx, X) && within(s2.ly, s2.ry, Y);
 }
 
-bool PegaVaretasBoard::followsTheSteps(float f1, float f2)
+bool StickBoard::followsTheSteps(float f1, float f2)
 {
     return f1 != f2 && !liesAlongAnAxis(f1) && !liesAlongAnAxis(f2);
 }
 
-bool PegaVaretasBoard::sticksCross(float r, float f1, Point c1, float f2, Point c2)
+bool StickBoard::sticksCross(float r, float f1, Point c1, float f2, Point c2)
 {
     if (!followsTheSteps(f1, f2))
         return segmentsCross(r, f1, c1, f2, c2);
     return endsCross(endsOf(r, f1, c1), endsOf(r, f2, c2));
 }
 
-bool PegaVaretasBoard::verificaIntersecsao_and(const Stick& first, const Stick& second) const
+bool StickBoard::verificaIntersecsao_and(const Stick& first, const Stick& second) const
 {
     const auto i1 = static_cast<size_t>(first.tag - 1);
     const auto i2 = static_cast<size_t>(second.tag - 1);
@@ -297,7 +297,7 @@ bool PegaVaretasBoard::verificaIntersecsao_and(const Stick& first, const Stick& 
     return sticksCross(m_larguraVareta * 0.5f, f1, first.center, f2, second.center);
 }
 
-const Stick* PegaVaretasBoard::stickWithTag(int32_t tag) const
+const Stick* StickBoard::stickWithTag(int32_t tag) const
 {
     for (const Stick& stick : m_arrayBotoes) {
         if (stick.tag == tag)
@@ -306,7 +306,7 @@ const Stick* PegaVaretasBoard::stickWithTag(int32_t tag) const
     return nullptr;
 }
 
-void PegaVaretasBoard::btnTouched(int32_t tag)
+void StickBoard::btnTouched(int32_t tag)
 {
     if (!m_canPlay)
         return;
@@ -345,7 +345,7 @@ void PegaVaretasBoard::btnTouched(int32_t tag)
         m_delegate->pegaVaretas_missedStick_andRotation_gotta_center(this, touched, rotation, colour, touched.center);
 }
 
-void PegaVaretasBoard::verfificarGame()
+void StickBoard::verfificarGame()
 {
     if (m_arrayBotoes.empty() && m_delegate)
         m_delegate->pegaVaretas_endGame(this, this);
