@@ -28,9 +28,10 @@ constexpr int kRetryBusyTimeoutMs = 200;
 bool addStore(
     platform::PersistentStoreCoordinator& coordinator, const QString& storePath, bool retry, ContextError* error)
 {
-    // A link in place of the store or its journals would have the store written wherever it points.
+    // A link in place of the store or its journals would have the store written
+    // wherever it points; a pipe would hold the game for good inside SQLite's open.
     for (const QString& file : {storePath, storePath + "-journal", storePath + "-wal", storePath + "-shm"})
-        platform::keepLinkOut(file, platform::lcStore(), QStringLiteral("The records store file %1").arg(file));
+        platform::keepNonFileOut(file, platform::lcStore(), QStringLiteral("The records store file %1").arg(file));
     if (coordinator.addSqliteStore(storePath, error)) {
         if (retry)
             platform::log(platform::lcStore(), QStringLiteral("The records store is open again"));

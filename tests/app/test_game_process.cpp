@@ -2,6 +2,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,6 +69,12 @@ public:
         env.insert(name, value);
         m_process.setProcessEnvironment(env);
     }
+    void unsetEnvironmentValue(const QString& name)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.remove(name);
+        m_process.setProcessEnvironment(env);
+    }
     QString folder() const { return m_data.path(); }
     QProcess& process() { return m_process; }
 
@@ -75,6 +82,16 @@ private:
     QTemporaryDir m_data;
     QProcess m_process;
 };
+
+// A push payload in a file of `dir`; its path.
+QString writePayload(const QTemporaryDir& dir)
+{
+    const QString payload = dir.filePath("payload.json");
+    QFile file(payload);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"aps": {"alert": "Come back!"}})");
+    return payload;
+}
 
 TEST(GameProcess, EachStopSignalEndsTheGameThroughItsQuitAndKeepsTheQueuedHits)
 {
@@ -161,12 +178,7 @@ TEST(GameProcess, HelpVersionAndAPushToARunningGameStartNoGraphicalApplication)
     running.start();
     ASSERT_TRUE(running.waitUntilListening());
     QTemporaryDir dir;
-    const QString payload = dir.filePath("payload.json");
-    {
-        QFile file(payload);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"aps": {"alert": "Come back!"}})");
-    }
+    const QString payload = writePayload(dir);
     const struct {
         QStringList arguments;
         const char* stdoutHas;
@@ -185,6 +197,37 @@ TEST(GameProcess, HelpVersionAndAPushToARunningGameStartNoGraphicalApplication)
         EXPECT_EQ(sender.process().exitStatus(), QProcess::NormalExit) << where;
         EXPECT_EQ(sender.process().exitCode(), 0) << where << ": " << sender.process().readAllStandardError().data();
         EXPECT_TRUE(sender.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
+    }
+}
+
+// Started where there is no display at all (over ssh, from a service), a mistake
+// still lists the options and exits 2, and a push that no game takes says so and
+// exits 1: neither dies inside the windowing system.
+TEST(GameProcess, WithoutADisplayMistakesAndAnUntakenPushEndInTheirOwnWords)
+{
+    QTemporaryDir dir;
+    const QString payload = writePayload(dir);
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* stderrHas;
+    } cases[] = {
+        {{"--bogus"}, 2, "--push <FILE>"},
+        {{"--idiom=watch"}, 2, "mirrel: --idiom takes phone or tablet"},
+        {{"--push", payload}, 1, "no game"},
+        {{"--reminder"}, 1, "display"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.arguments.join(' ').toStdString();
+        GameProcess game;
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            game.unsetEnvironmentValue(name);
+        game.start(c.arguments);
+        ASSERT_TRUE(game.process().waitForFinished(30000)) << where;
+        const QByteArray told = game.process().readAllStandardError();
+        EXPECT_EQ(game.process().exitStatus(), QProcess::NormalExit) << where << ": " << told.data();
+        EXPECT_EQ(game.process().exitCode(), c.exitCode) << where << ": " << told.data();
+        EXPECT_TRUE(told.contains(c.stderrHas)) << where << ": " << told.data();
     }
 }
 
@@ -217,6 +260,63 @@ TEST(GameProcess, ALaunchGoesPastALockThatCannotBeTaken)
                 = std::count_if(told.begin(), told.end(), [&](const QByteArray& line) { return line.contains(lock); });
             EXPECT_EQ(aboutLock, 1) << where;
         }
+    }
+}
+
+// A pipe, or a socket, in place of the records store or one of its journals is no
+// file of the store's: it is kept aside before SQLite opens it (a pipe would hold
+// the game for good), and the game shows its menu and ends on a stop signal.
+TEST(GameProcess, APipeOrSocketInPlaceOfTheStoreOrItsJournalIsKeptAside)
+{
+    // Starts the game, waits for its menu (the store opens as the menu first
+    // appears, right after the first frame) and stops it; what it said.
+    const auto playToTheMenuAndStop = [](GameProcess& game, const std::string& where) {
+        game.start();
+        QByteArray told;
+        QDeadlineTimer deadline(30000);
+        while (
+            !told.contains("first frame at") && !deadline.hasExpired() && game.process().state() == QProcess::Running) {
+            game.process().waitForReadyRead(200);
+            told += game.process().readAllStandardError();
+        }
+        EXPECT_TRUE(told.contains("first frame at")) << where << ": " << told.data();
+        QThread::msleep(1000);
+        ::kill(pid_t(game.process().processId()), SIGTERM);
+        EXPECT_TRUE(game.process().waitForFinished(30000)) << where << ": the game hangs";
+        told += game.process().readAllStandardError();
+        EXPECT_EQ(game.process().exitCode(), 0) << where << ": " << told.data();
+        return told;
+    };
+    const struct {
+        const char* file;
+        bool socket;
+    } cases[] = {
+        {"dbDownloads.sqlite-journal", false},
+        {"dbDownloads.sqlite-wal", false},
+        {"dbDownloads.sqlite", false},
+        {"dbDownloads.sqlite-journal", true},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.file) + (c.socket ? " as a socket" : " as a pipe");
+        GameProcess game;
+        game.setEnvironmentValue("MIRREL_PRINT_FIRST_FRAME", "1");
+        // A store of earlier matches, as on any launch but the first.
+        playToTheMenuAndStop(game, where + ", first launch");
+        ASSERT_TRUE(QFile::exists(game.dataFile("dbDownloads.sqlite")));
+        const QString path = game.dataFile(c.file);
+        QFile::remove(path);
+        QLocalServer socket;
+        if (c.socket)
+            ASSERT_TRUE(socket.listen(path)) << where;
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << where;
+
+        const QByteArray told = playToTheMenuAndStop(game, where);
+        const QStringList kept
+            = QDir(game.folder())
+                  .entryList({QString::fromLatin1(c.file) + ".damaged-*"}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(kept.size(), 1) << where << ": " << told.data();
+        EXPECT_TRUE(told.contains("pipe, socket or device")) << where << ": " << told.data();
     }
 }
 

@@ -18,8 +18,10 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::Application;
 using platform::serviceCalls;
@@ -414,6 +416,25 @@ TEST(RatingPrompt, CountsLaunchesAndAsksOnlyOnceItsConditionsAreMet)
     rating.setTimeBeforeReminding(0.0);
     EXPECT_FALSE(rating.ratingConditionsHaveBeenMet());
     Application::setUrlOpener({});
+}
+
+// Counts kept in rating.ini by the player's hand or a long life stop at the
+// largest count instead of running over into negatives.
+TEST(RatingPrompt, CountsAtTheirLargestStayThere)
+{
+    ScopedDataFolder folder;
+    auto& rating = platform::RatingPrompt::sharedInstance();
+    rating.appLaunched(false); // this version's counts
+    {
+        QSettings ini(folder.file("rating.ini"), QSettings::IniFormat);
+        ini.setValue("uses", std::numeric_limits<int>::max());
+        ini.setValue("events", std::numeric_limits<int>::max());
+    }
+    rating.appLaunched(false);
+    rating.userDidSignificantEvent(false);
+    EXPECT_EQ(rating.useCount(), std::numeric_limits<int>::max());
+    EXPECT_EQ(QSettings(folder.file("rating.ini"), QSettings::IniFormat).value("events").toInt(),
+        std::numeric_limits<int>::max());
 }
 
 } // namespace

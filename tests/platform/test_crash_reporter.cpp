@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -30,6 +32,19 @@ QStringList reportsIn(const QString& folder)
 void breakTheTableUncaught() noexcept
 {
     breakTheTable();
+}
+
+// A whole report of a crash by SIGSEGV, as the handlers write it.
+QByteArray wholeReport()
+{
+    Mirrel__CrashReport report = MIRREL__CRASH_REPORT__INIT;
+    report.format = 1;
+    report.has_signal = 1;
+    report.signal = SIGSEGV;
+    QByteArray whole(int(CrashReporter::kHeaderBytes + mirrel__crash_report__get_packed_size(&report)), '\0');
+    const size_t size = mirrel__crash_report__pack(&report, reinterpret_cast<uint8_t*>(whole.data()) + 8);
+    whole.replace(0, 8, QByteArray(CrashReporter::kMagic, 4) + QByteArray(1, char(size)) + QByteArray(3, '\0'));
+    return whole;
 }
 
 class CrashReports : public ::testing::Test {
@@ -171,13 +186,7 @@ TEST_F(CrashReports, AReportLargerThanTheGameWritesIsSetAside)
 // newest are kept, in the sent reports as in those set aside.
 TEST_F(CrashReports, OnlyTheNewestHandedOnOrSetAsideReportsAreKept)
 {
-    Mirrel__CrashReport report = MIRREL__CRASH_REPORT__INIT;
-    report.format = 1;
-    report.has_signal = 1;
-    report.signal = SIGSEGV;
-    QByteArray whole(int(CrashReporter::kHeaderBytes + mirrel__crash_report__get_packed_size(&report)), '\0');
-    const size_t size = mirrel__crash_report__pack(&report, reinterpret_cast<uint8_t*>(whole.data()) + 8);
-    whole.replace(0, 8, QByteArray(CrashReporter::kMagic, 4) + QByteArray(1, char(size)) + QByteArray(3, '\0'));
+    const QByteArray whole = wholeReport();
 
     const int kept = CrashReporter::kKeptReports;
     const struct {
@@ -213,6 +222,61 @@ TEST_F(CrashReports, OnlyTheNewestHandedOnOrSetAsideReportsAreKept)
         // The six oldest went: days 0 to 5.
         EXPECT_FALSE(left.contains("crash-day005.report"));
         EXPECT_TRUE(left.contains("crash-day006.report"));
+    }
+}
+
+// The crash folders are held to the rule of every data file: a link at any level is
+// never followed. A link laid in place of crashes/, or of one of its folders, is set
+// aside; nothing in the folder it points to is read, moved or deleted, and the
+// reports go to folders of the game's own.
+TEST_F(CrashReports, LinksInTheCrashFoldersAreNeverFollowed)
+{
+    const QByteArray report = wholeReport();
+    const struct {
+        const char* link;    // the name inside the data folder that is a link
+        const char* outside; // what the folder it points to holds, as FOLDER/NAME
+        int outsideReports;
+    } cases[] = {
+        {"crashes/sent", "", CrashReporter::kKeptReports + 5},
+        {"crashes/damaged", "", CrashReporter::kKeptReports + 5},
+        {"crashes/pending", "", 3},
+        {"crashes", "sent/", CrashReporter::kKeptReports + 5},
+        {"crashes", "pending/", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " -> " + c.outside);
+        ScopedDataFolder data;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QString::fromLatin1(c.outside));
+        ASSERT_TRUE(QDir().mkpath(target));
+        for (int i = 0; i < c.outsideReports; ++i) {
+            QFile f(QDir(target).filePath(QStringLiteral("crash-%1.report").arg(i)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(i % 2 ? report : QByteArray("not a report"));
+        }
+        ASSERT_TRUE(QDir().mkpath(data.file("crashes")));
+        QDir().rmdir(data.file(QString::fromLatin1(c.link)));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), data.file(QString::fromLatin1(c.link))));
+        // One report of the game's own, when its folder is its own.
+        const QString link = data.file(QString::fromLatin1(c.link));
+        if (std::strcmp(c.link, "crashes") != 0 && std::strcmp(c.link, "crashes/pending") != 0) {
+            QDir().mkpath(data.file("crashes/pending"));
+            QFile own(data.file("crashes/pending/crash-own.report"));
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            own.write(report);
+        }
+
+        CrashReporter::startWithAPIKey(QString(40, QLatin1Char('c')));
+
+        EXPECT_EQ(reportsIn(target).size(), c.outsideReports) << "reports elsewhere moved, added or deleted";
+        for (const char* level : {"crashes", "crashes/pending", "crashes/sent", "crashes/damaged"}) {
+            const QFileInfo info(data.file(QString::fromLatin1(level)));
+            EXPECT_FALSE(info.isSymLink()) << level;
+        }
+        const QStringList kept = QFileInfo(link).dir().entryList(
+            {QFileInfo(link).fileName() + ".damaged-*"}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(kept.size(), 1) << "the link is kept aside";
+        EXPECT_TRUE(QFileInfo(CrashReporter::pendingFolder()).isDir());
     }
 }
 

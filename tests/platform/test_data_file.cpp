@@ -4,6 +4,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/CloudBackend.h"
 #include "platform/clients/ConversionReporter.h"
+#include "platform/clients/CrashReporter.h"
 #include "platform/clients/GameCenterStore.h"
 #include "platform/clients/RatingPrompt.h"
 #include "platform/clients/SocialClient.h"
@@ -25,9 +26,11 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include <csignal>
 #include <cstdio>
@@ -520,95 +523,109 @@ TEST(DataFolder, ALinkInPlaceOfAFileTheGameReadsIsNotRead)
     EXPECT_EQ(log.lines().size(), 1);
 }
 
-// What can stand in a lock's place. Each fails a save at once, or after the bound
-// for a game that holds it; the changes wait for the next save, which goes through
-// once the way is clear.
-TEST(DataFolder, ALockThatCannotBeTakenFailsTheSaveInBoundedTimeOnceLoggedAndTheChangesWait)
+// What a careless hand or a hostile program can leave in a lock's place: each is
+// kept aside as damaged, like anything else in a data file's place, and the save
+// goes through, for the settings as for the rating and conversion counts.
+TEST(DataFolder, AThingInALocksPlaceIsKeptAsideAndTheSaveGoesThrough)
 {
-    const auto unlink = [](const QString& lock) {
-        return std::function<void()>([lock] { ::unlink(QFile::encodeName(lock).constData()); });
-    };
     const struct {
         const char* name;
-        // Lays the obstacle; what it answers takes it away.
-        std::function<std::function<void()>(const QString& lockPath)> lay;
-        const char* said;
-        bool waits;
+        std::function<void(const QString& lockPath)> lay;
     } obstacles[] = {
-        {"a folder",
+        {"a folder", [](const QString& lock) { QDir().mkdir(lock); }},
+        {"a folder with a file in it",
             [](const QString& lock) {
                 QDir().mkdir(lock);
-                return std::function<void()>([lock] { QDir().rmdir(lock); });
-            },
-            "is a folder", false},
+                put(lock + "/inside", "x");
+            }},
         {"a dangling link",
-            [&](const QString& lock) {
-                ::symlink("/nonexistent/mirrel-lock", QFile::encodeName(lock).constData());
-                return unlink(lock);
-            },
-            "is a link", false},
+            [](const QString& lock) { ::symlink("/nonexistent/mirrel-lock", QFile::encodeName(lock).constData()); }},
         {"a link to a file",
-            [&](const QString& lock) {
-                ::symlink("/etc/passwd", QFile::encodeName(lock).constData());
-                return unlink(lock);
-            },
-            "is a link", false},
-        {"a pipe",
-            [&](const QString& lock) {
-                ::mkfifo(QFile::encodeName(lock).constData(), 0600);
-                return unlink(lock);
-            },
-            "is not a file", false},
-        {"held by another game that does not let go",
-            [](const QString& lock) {
-                auto held = std::make_shared<QLockFile>(lock);
-                EXPECT_TRUE(held->tryLock());
-                return std::function<void()>([held] { held->unlock(); });
-            },
-            "another game holds its lock", true},
+            [](const QString& lock) { ::symlink("/etc/passwd", QFile::encodeName(lock).constData()); }},
+        {"a pipe", [](const QString& lock) { ::mkfifo(QFile::encodeName(lock).constData(), 0600); }},
     };
-    for (const auto& o : obstacles) {
-        SCOPED_TRACE(o.name);
-        ScopedDataFolder folder;
-        const QString path = folder.file("UserDefaults.ini");
-        const std::function<void()> clear = o.lay(path + ".lock");
-        platform::IniUserDefaults defaults(path);
-        defaults.setValue("galdrent.Mirrel.UserName", "Ana");
-        LogCapture log;
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(defaults.synchronize());
-        EXPECT_FALSE(defaults.synchronize());
-        if (o.waits) {
-            EXPECT_GE(timer.elapsed(), 2 * platform::kLockWaitMs - 100); // each save waited its turn
+    const struct {
+        const char* file;
+        std::function<bool()> save;
+        std::function<bool()> saved;
+    } savers[] = {
+        {"UserDefaults.ini",
+            [] {
+                platform::IniUserDefaults defaults(platform::dataPath("UserDefaults.ini"));
+                defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+                return defaults.synchronize();
+            },
+            [] {
+                return platform::IniUserDefaults(platform::dataPath("UserDefaults.ini"))
+                           .valueForKey("galdrent.Mirrel.UserName")
+                           .toString()
+                    == "Ana";
+            }},
+        {"rating.ini",
+            [] {
+                platform::RatingPrompt::sharedInstance().appLaunched(false);
+                return true;
+            },
+            [] { return platform::RatingPrompt::sharedInstance().useCount() == 1; }},
+        {"conversion.ini",
+            [] {
+                platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "l", "1", false);
+                return true;
+            },
+            [] { return QFileInfo(platform::dataPath("conversion.ini")).isFile(); }},
+    };
+    for (const auto& w : savers) {
+        for (const auto& o : obstacles) {
+            SCOPED_TRACE(std::string(w.file) + ", " + o.name);
+            ScopedDataFolder folder;
+            o.lay(folder.file(QString::fromLatin1(w.file) + ".lock"));
+            LogCapture log;
+            EXPECT_TRUE(w.save()) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(w.saved());
+            EXPECT_EQ(damagedCopies(folder.path(), QString::fromLatin1(w.file) + ".lock").size(), 1);
+            EXPECT_TRUE(log.contains(".lock")) << log.lines().join('\n').toStdString();
         }
-        // Far from Qt's own wait, which is endless for most of these; a bound, not a speed target.
-        EXPECT_LT(timer.elapsed(), 15000);
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines().first().contains(o.said)) << log.lines().first().toStdString();
-        EXPECT_FALSE(QFile::exists(path));
-
-        clear();
-        EXPECT_TRUE(defaults.synchronize());
-        EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
     }
 }
 
-// The rating and conversion counts go on without their save when their lock or
-// their file is blocked, saying so once.
-TEST(DataFolder, RatingAndConversionCountsGoOnPastABlockedFileOrLock)
+// A lock another game holds and does not let go fails the save after the bound,
+// once logged; the changes wait for the next save, which goes through once the
+// lock is free.
+TEST(DataFolder, ALockHeldByAnotherGameFailsTheSaveInBoundedTimeOnceLoggedAndTheChangesWait)
+{
+    ScopedDataFolder folder;
+    const QString path = folder.file("UserDefaults.ini");
+    QLockFile held(path + ".lock");
+    ASSERT_TRUE(held.tryLock());
+    platform::IniUserDefaults defaults(path);
+    defaults.setValue("galdrent.Mirrel.UserName", "Ana");
+    LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_GE(timer.elapsed(), 2 * platform::kLockWaitMs - 100); // each save waited its turn
+    // Far from Qt's own wait, which is endless; a bound, not a speed target.
+    EXPECT_LT(timer.elapsed(), 15000);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().contains("another game holds its lock")) << log.lines().first().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+
+    held.unlock();
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(platform::IniUserDefaults(path).valueForKey("galdrent.Mirrel.UserName").toString(), "Ana");
+}
+
+// The rating and conversion counts go on without their save when their file is
+// blocked by a folder, saying so once.
+TEST(DataFolder, RatingAndConversionCountsGoOnPastABlockedFile)
 {
     const struct {
         const char* name;
         const char* blocked;
         std::function<void()> use;
     } cases[] = {
-        {"rating lock", "rating.ini.lock", [] { platform::RatingPrompt::sharedInstance().appLaunched(false); }},
         {"rating file", "rating.ini", [] { platform::RatingPrompt::sharedInstance().appLaunched(false); }},
-        {"conversion lock", "conversion.ini.lock",
-            [] {
-                platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "l", "1", false);
-            }},
         {"conversion file", "conversion.ini",
             [] {
                 platform::ConversionReporter::reportWithConversionID_label_value_isRepeatable("id", "l", "1", false);
@@ -664,6 +681,154 @@ TEST(DataFolder, ASaveThatKeepsFailingSaysWhyOnceAndTheSettingsGetThroughLater)
         platform::IniUserDefaults(folder.file("UserDefaults.ini")).valueForKey("galdrent.Mirrel.UserName").toString(),
         "A name typed on a full disk");
     EXPECT_EQ(QDir(folder.path()).entryList({"UserDefaults.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A same-user program re-lays a link in a data file's place over and over while the
+// game saves: whatever it catches, the save replaces the name in the data folder,
+// and the file the link points to is never written.
+TEST(DataFolder, ASaveNeverWritesThroughALinkLaidWhileItRuns)
+{
+    ScopedDataFolder folder;
+    QTemporaryDir elsewhere;
+    const QString decoy = elsewhere.filePath("decoy");
+    const QByteArray precious = "the player's own file\n";
+    put(decoy, precious);
+    const QString path = folder.file("notifications.json");
+    const QByteArray link = QFile::encodeName(path + ".laying");
+    std::atomic<bool> done{false};
+    std::thread layer([&] {
+        while (!done) {
+            ::symlink(QFile::encodeName(decoy).constData(), link.constData());
+            ::rename(link.constData(), QFile::encodeName(path).constData());
+        }
+    });
+    const LogCapture quiet;
+    for (int i = 0; i < 300 && contentsOf(decoy) == precious; ++i)
+        platform::writeFileAtomically(path, QByteArray("{}\n"), platform::lcReminders(), "Reminders");
+    done = true;
+    layer.join();
+    EXPECT_EQ(contentsOf(decoy), precious);
+    EXPECT_TRUE(isPlainFile(decoy));
+}
+
+// Every kind of write leaves its file to the player alone, or with the mode asked
+// for, and never through a link: an atomic write, an appended log and a crash report.
+TEST(DataFolder, EveryKindOfWriteMakesItsFileWithTheModeItShould)
+{
+    const mode_t mask = ::umask(022); // a desktop's usual mask, which would leave new files readable by all
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> write;
+        mode_t mode;
+    } cases[] = {
+        {"atomic, no mode asked",
+            [](const QString& path) { platform::writeFileAtomically(path, "a", platform::lcApp(), "A file"); }, 0600},
+        {"atomic, owner read only",
+            [](const QString& path) {
+                platform::writeFileAtomically(path, "a", platform::lcApp(), "A file", QFileDevice::ReadOwner);
+            },
+            0400},
+        {"atomic, owner read and write",
+            [](const QString& path) {
+                platform::writeFileAtomically(
+                    path, "a", platform::lcApp(), "A file", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            },
+            0600},
+        {"JSON",
+            [](const QString& path) {
+                platform::writeJsonFile(path, QJsonObject{{"a", 1}}, platform::lcApp(), "A file");
+            },
+            0600},
+        {"appended",
+            [](const QString& path) {
+                QFile file;
+                ASSERT_TRUE(platform::openForAppending(file, path, platform::lcApp(), "A log"));
+                file.write("line\n");
+            },
+            0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataFolder folder;
+        const QString path = folder.file("written");
+        c.write(path);
+        EXPECT_TRUE(isPlainFile(path));
+        EXPECT_EQ(modeOf(path), c.mode);
+        // Written again over a file others may read, the new one is the player's alone too.
+        if (c.mode == 0600) {
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+            c.write(path);
+            EXPECT_EQ(modeOf(path) & 077, 0u) << std::oct << modeOf(path);
+        }
+        // A link in its place is kept aside and never written through.
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target");
+        put(target, "theirs");
+        QFile::remove(path);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        const LogCapture quiet;
+        c.write(path);
+        EXPECT_EQ(contentsOf(target), "theirs");
+        EXPECT_TRUE(isPlainFile(path));
+        EXPECT_EQ(damagedCopies(folder.path(), "written").size(), 1);
+    }
+    ::umask(mask);
+    {
+        ScopedDataFolder folder;
+        EXPECT_EXIT(
+            {
+                ::umask(022);
+                platform::CrashReporter::startWithAPIKey(QString(40, QLatin1Char('a')));
+                std::raise(SIGSEGV);
+            },
+            ::testing::KilledBySignal(SIGSEGV), "");
+        const QStringList reports = QDir(platform::CrashReporter::pendingFolder()).entryList({"*.report"});
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(modeOf(QDir(platform::CrashReporter::pendingFolder()).filePath(reports.first())), 0600u);
+        EXPECT_EQ(modeOf(platform::CrashReporter::pendingFolder()) & 077, 0u);
+    }
+}
+
+// A data file far larger than the game ever writes is damaged, not data: it is set
+// aside as such, unread, so a planted or runaway file never holds the game up.
+TEST(DataFolder, AnOversizedDataFileIsSetAsideUnread)
+{
+    constexpr int kOversized = 5 << 20; // above the bound, and far above any file the game writes
+    const auto ini = [](int size) {
+        return QByteArray("[General]\ngaldrent.Mirrel.UserName=Ana\nuses=7\npadding=") + QByteArray(size, 'x') + "\n";
+    };
+    const auto json = [](int size) {
+        return QByteArray(R"({"player": {"alias": "Ana"}, "padding": ")") + QByteArray(size, 'x') + "\"}";
+    };
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        std::function<bool()> readSomething;
+    } cases[] = {
+        {"UserDefaults.ini", ini(kOversized),
+            [] {
+                return platform::IniUserDefaults(platform::dataPath("UserDefaults.ini"))
+                    .valueForKey("galdrent.Mirrel.UserName")
+                    .isValid();
+            }},
+        {"rating.ini", ini(kOversized), [] { return platform::RatingPrompt::sharedInstance().useCount() != 0; }},
+        {"GameCenter.json", json(kOversized), [] { return !platform::readGameCenterStore().isEmpty(); }},
+        {"notifications.json", json(kOversized),
+            [] {
+                platform::loadReminderState();
+                return false;
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScopedDataFolder folder;
+        put(folder.file(c.file), c.bytes);
+        LogCapture log;
+        EXPECT_FALSE(c.readSomething());
+        EXPECT_FALSE(QFile::exists(folder.file(c.file)));
+        EXPECT_EQ(damagedCopies(folder.path(), c.file).size(), 1);
+        EXPECT_TRUE(log.contains("too large")) << log.lines().join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/system/Bundle.h"
 #include "screens/KVMainViewController.h"
+#include "screens/KVRankingViewController.h"
 #include "services/KVGameKitManager.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -151,6 +153,48 @@ TEST_F(ServiceScreens, TheServicesScreensLookAndWriteLikeTheGame)
         expectEverythingFits(card);
         card->findChild<QPushButton*>("cancelButton")->click();
         pump();
+    }
+}
+
+// The leaderboard opened from the ranking, signed out: its sign-in card, cancelled
+// by its button or by Escape, hands the keyboard back, so the next Escape closes
+// the leaderboard as Done does.
+TEST_F(ServiceScreens, EscapeClosesTheLeaderboardAfterItsSignInCardIsCancelled)
+{
+    const struct {
+        const char* name;
+        std::function<void(platform::GameCenterSignInView*)> cancel;
+    } cancels[] = {
+        {"Cancel",
+            [](platform::GameCenterSignInView* card) { card->findChild<QPushButton*>("cancelButton")->click(); }},
+        {"Escape", [this](platform::GameCenterSignInView*) { press(Qt::Key_Escape); }},
+    };
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.name);
+        platform::GameCenterLocalPlayer::localPlayer().signOut();
+        auto* menu = qobject_cast<KVMainViewController*>(startGame());
+        ASSERT_NE(menu, nullptr);
+        menu->btnRanking()->click();
+        pump();
+        auto* ranking = qobject_cast<KVRankingViewController*>(top());
+        ASSERT_NE(ranking, nullptr);
+        ranking->btnGameCenter()->click();
+        pump();
+        auto* board = qobject_cast<platform::GameCenterViewController*>(top());
+        ASSERT_NE(board, nullptr);
+        board->signInButton()->click();
+        pump();
+        platform::GameCenterSignInView* card = signInCard();
+        ASSERT_NE(card, nullptr);
+        c.cancel(card);
+        pump();
+        ASSERT_EQ(signInCard(), nullptr);
+        ASSERT_EQ(top(), board);
+
+        press(Qt::Key_Escape);
+        pump();
+        EXPECT_EQ(top(), ranking) << "the leaderboard is still up";
+        window.reset();
     }
 }
 

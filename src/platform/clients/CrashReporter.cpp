@@ -11,10 +11,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -96,21 +98,37 @@ void installHandlers()
     previousTerminate = std::set_terminate(onTerminate);
 }
 
-bool moveTo(const QString& file, const QString& folder)
+// The crash folders, each level a folder of the player's inside the data folder:
+// a link at any level would have reports moved, trimmed or written elsewhere.
+constexpr auto kPending = "crashes/pending";
+constexpr auto kSent = "crashes/sent";
+constexpr auto kDamaged = "crashes/damaged";
+
+bool ownFolder(const char* relative)
 {
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-    QFile::remove(target);
-    return QFile::rename(file, target);
+    return makeDataSubfolder(QLatin1String(relative), lcCrash());
+}
+
+// rename() takes the name itself: a link of that name in the folder is replaced,
+// never followed.
+bool moveTo(const QString& file, const char* folder)
+{
+    if (!ownFolder(folder))
+        return false;
+    const QString target = dataPath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
+    return ::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 // Handed-on reports are only a record of recent crashes: the newest are kept,
 // so that a game that crashes at every launch does not fill the disk.
-void keepNewest(const QString& folder, int count)
+void keepNewest(const char* folder, int count)
 {
-    const QDir dir(folder);
+    if (!ownFolder(folder))
+        return;
+    const QDir dir(dataPath(QLatin1String(folder)));
     // Newest first by the time the report was written (a move keeps it).
-    const QFileInfoList reports = dir.entryInfoList({QStringLiteral("*.report")}, QDir::Files, QDir::Time);
+    const QFileInfoList reports
+        = dir.entryInfoList({QStringLiteral("*.report")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     for (qsizetype i = count; i < reports.size(); ++i)
         QFile::remove(reports.at(i).filePath());
 }
@@ -119,15 +137,15 @@ void keepNewest(const QString& folder, int count)
 
 QString CrashReporter::pendingFolder()
 {
-    return dataPath(QStringLiteral("crashes/pending"));
+    return dataPath(QLatin1String(kPending));
 }
 QString CrashReporter::sentFolder()
 {
-    return dataPath(QStringLiteral("crashes/sent"));
+    return dataPath(QLatin1String(kSent));
 }
 QString CrashReporter::damagedFolder()
 {
-    return dataPath(QStringLiteral("crashes/damaged"));
+    return dataPath(QLatin1String(kDamaged));
 }
 
 void CrashReporter::startWithAPIKey(const QString& apiKey)
@@ -143,7 +161,8 @@ void CrashReporter::startWithAPIKey(const QString& apiKey)
 
 void CrashReporter::prepare()
 {
-    QDir().mkpath(pendingFolder());
+    if (!ownFolder(kPending))
+        return; // logged
     const QString path = QDir(pendingFolder())
                              .filePath(QStringLiteral("crash-%1-%2.report")
                                            .arg(QCoreApplication::applicationPid())
@@ -216,6 +235,8 @@ void CrashReporter::writeReport(int signal, const char* exception)
 
 void CrashReporter::sendPendingReports()
 {
+    if (!ownFolder(kPending))
+        return; // logged
     const QDir pending(pendingFolder());
     // Links are not reports of ours and are not followed.
     const QStringList files
@@ -240,20 +261,20 @@ void CrashReporter::sendPendingReports()
         }
         if (!report) {
             log(lcCrash(), QStringLiteral("Crash report %1 is truncated or damaged; skipped").arg(name));
-            if (!moveTo(path, damagedFolder()))
+            if (!moveTo(path, kDamaged))
                 QFile::remove(path);
             continue;
         }
         const QString what = report->has_signal ? QStringLiteral("signal %1").arg(report->signal)
                                                 : QStringLiteral("uncaught exception");
         mirrel__crash_report__free_unpacked(report, nullptr);
-        if (moveTo(path, sentFolder()))
+        if (moveTo(path, kSent))
             log(lcCrash(), QStringLiteral("Crash report %1 sent (%2)").arg(name, what));
         else
             log(lcCrash(), QStringLiteral("Crash report %1 cannot be moved to the sent reports").arg(name));
     }
-    keepNewest(sentFolder(), kKeptReports);
-    keepNewest(damagedFolder(), kKeptReports);
+    keepNewest(kSent, kKeptReports);
+    keepNewest(kDamaged, kKeptReports);
 }
 
 } // namespace platform

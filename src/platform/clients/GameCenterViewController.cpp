@@ -6,6 +6,7 @@
 #include "platform/system/Localized.h"
 #include "platform/ui/ServiceLook.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -72,6 +74,7 @@ void GameCenterViewController::viewDidLoad()
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     connect(m_signIn, &QPushButton::clicked, this, [this] {
         auto* card = new GameCenterSignInView;
+        card->installEventFilter(this);
         card->presentOver(this);
     });
     emptyLayout->addWidget(m_signIn, 0, Qt::AlignHCenter);
@@ -125,6 +128,20 @@ void GameCenterViewController::reloadScores()
     m_emptyBox->setVisible(entries.isEmpty());
     m_signIn->setVisible(signedOut && !GameCenterLocalPlayer::localPlayer().isAuthenticated());
     m_table->setVisible(!entries.isEmpty());
+}
+
+bool GameCenterViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The sign-in card had the keyboard; once it is closed the board takes it back
+    // (after the card has let go of it), so Escape closes the board again.
+    if (event->type() == QEvent::Hide && qobject_cast<GameCenterSignInView*>(watched)) {
+        QTimer::singleShot(0, this, [this] {
+            QWidget* focus = window()->focusWidget();
+            if (isVisible() && (!focus || !focus->isVisible() || !isAncestorOf(focus)))
+                setFocus(Qt::OtherFocusReason);
+        });
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 QAbstractButton* GameCenterViewController::escapeControl() const

@@ -48,6 +48,7 @@ protected:
     void viewDidChangeScale() override;
     void viewWillAppear(bool animated) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     GameCenterControllerDelegate* m_delegate = nullptr;

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -48,6 +50,14 @@ void startTrackingThisVersion(IniFile& s)
     s.setValue(QStringLiteral("rated"), false);
     s.setValue(QStringLiteral("declined"), false);
     s.remove(QStringLiteral("remindFrom"));
+}
+
+// A count kept in the file, however large (a hand may have written it), stops at
+// the largest it can hold rather than running over.
+void countOneMore(IniFile& s, const QString& key)
+{
+    const int count = s.value(key).toInt();
+    s.setValue(key, count < std::numeric_limits<int>::max() ? count + 1 : count);
 }
 
 void openProductPage()
@@ -166,7 +176,7 @@ void RatingPrompt::appLaunched(bool canPrompt)
     {
         IniFile s = store();
         startTrackingThisVersion(s);
-        s.setValue(QStringLiteral("uses"), s.value(QStringLiteral("uses")).toInt() + 1);
+        countOneMore(s, QStringLiteral("uses"));
         s.save();
     }
     if (canPrompt && ratingConditionsHaveBeenMet())
@@ -178,7 +188,7 @@ void RatingPrompt::userDidSignificantEvent(bool canPrompt)
     {
         IniFile s = store();
         startTrackingThisVersion(s);
-        s.setValue(QStringLiteral("events"), s.value(QStringLiteral("events")).toInt() + 1);
+        countOneMore(s, QStringLiteral("events"));
         s.save();
     }
     if (canPrompt && ratingConditionsHaveBeenMet())

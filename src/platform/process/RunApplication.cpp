@@ -80,26 +80,93 @@ std::optional<int> sendPush(const QString& file, QVariantMap& launchOptions)
     return std::nullopt;
 }
 
-// Help, the version and a push to a running game need no window: they are done
-// before the graphical application starts, which costs more than they do. Answers
-// the exit code when the run ends here.
+// The command line without Qt's own options (-platform, -style ...) and their
+// values, which the graphical application takes away before the game reads it.
+// Qt reads each of them with one dash or two.
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    static const QStringList withValue{QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("geometry"), QStringLiteral("qwindowtitle"), QStringLiteral("title"),
+        QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("session"), QStringLiteral("display"),
+        QStringLiteral("name"), QStringLiteral("style"), QStringLiteral("stylesheet")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("testability"),
+        QStringLiteral("widgetcount"), QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            ours.append(argument);
+            continue;
+        }
+        const QString name
+            = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (withValue.contains(name)) {
+            if (!argument.contains(QLatin1Char('=')))
+                ++i; // its value
+        } else if (!flags.contains(name) && name != QLatin1String("qmljsdebugger")) {
+            ours.append(argument);
+        }
+    }
+    return ours;
+}
+
+// Whether the windowing system Qt is to use can be reached at all: without one,
+// the graphical application ends the program from inside its constructor.
+// Platforms other than X11 and Wayland (offscreen, a VNC server, a framebuffer)
+// are left for Qt to judge.
+bool displayReachable(const QStringList& arguments)
+{
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
+            platform = arguments[i + 1];
+    }
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.isEmpty())
+        return x11 || wayland;
+    for (const QString& candidate : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = candidate.section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("xcb") ? x11 : name.startsWith(QLatin1String("wayland")) ? wayland : true)
+            return true;
+    }
+    return false;
+}
+
+// Help, the version, a mistake and a push to a running game need no window: they
+// are done before the graphical application starts, which costs more than they do
+// and cannot start at all without a display. Answers the exit code when the run
+// ends here.
 std::optional<int> runWithoutWindow(int& argc, char** argv, QVariantMap& launchOptions, bool& pushHandled)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine cl = parseCommandLine(arguments);
-    // A mistake may be one of Qt's own options (-platform, -style): the graphical
-    // application takes those away and the command line is read again then.
-    if (!cl.error.isEmpty())
-        return std::nullopt;
+    const CommandLine cl = parseCommandLine(withoutQtOptions(arguments));
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "mirrel: %s\n%s", cl.error.toUtf8().constData(), cl.helpText.toUtf8().constData());
+        return 2;
+    }
     if (cl.help || cl.version)
         return printHelpOrVersion(cl);
-    if (cl.pushFile.isEmpty())
-        return std::nullopt;
-    pushHandled = true;
-    QCoreApplication core(argc, argv);
-    return sendPush(cl.pushFile, launchOptions);
+    const bool display = displayReachable(arguments);
+    if (!cl.pushFile.isEmpty()) {
+        pushHandled = true;
+        QCoreApplication core(argc, argv);
+        if (const std::optional<int> code = sendPush(cl.pushFile, launchOptions))
+            return code;
+        if (!display) {
+            std::fputs("mirrel: no game is running to take the push, and none can start without a display\n", stderr);
+            return 1;
+        }
+    }
+    if (!display) {
+        std::fputs(
+            "mirrel: there is no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+        return 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace

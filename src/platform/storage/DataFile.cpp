@@ -1,15 +1,17 @@
 #include "platform/storage/DataFile.h"
 
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/JsonLines.h"
 #include "platform/system/Log.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -58,12 +60,18 @@ QString clearLock(const QString& lockPath, const QLoggingCategory& area)
     struct stat st { };
     if (::lstat(name.constData(), &st) != 0)
         return errno == ENOENT ? QString() : QStringLiteral("its lock %1: %2").arg(lockPath, systemError(errno));
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("its lock %1 is a link").arg(lockPath);
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("its lock %1 is a folder").arg(lockPath);
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("its lock %1 is not a file").arg(lockPath);
+    if (!S_ISREG(st.st_mode)) {
+        // No game's lock: a careless hand or a hostile program left it, and it
+        // would cost every save from now on. It goes aside like a damaged file.
+        const QString kind = S_ISLNK(st.st_mode) ? QStringLiteral("a link")
+            : S_ISDIR(st.st_mode)                ? QStringLiteral("a folder")
+                                                 : QStringLiteral("not a file");
+        const QString kept = keepDamagedAside(lockPath);
+        if (kept.isEmpty())
+            return QStringLiteral("its lock %1 is %2").arg(lockPath, kind);
+        log(area, QStringLiteral("The lock %1 was %2; kept as %3").arg(lockPath, kind, kept));
+        return {};
+    }
     const int descriptor = openForReading(lockPath);
     if (descriptor < 0)
         return {}; // the lock itself says what is wrong
@@ -71,6 +79,35 @@ QString clearLock(const QString& lockPath, const QLoggingCategory& area)
         log(area, QStringLiteral("The lock %1 was left behind; removed").arg(lockPath));
     ::close(descriptor);
     return {};
+}
+
+// How old a temporary file of a save must be before it is taken for the leftover
+// of a save that was killed: no save takes more than seconds.
+constexpr qint64 kStaleTemporarySecs = 600;
+
+// Clears away the temporary files (NAME.XXXXXX) and their locks (NAME.XXXXXX.lock)
+// that saves of `path` killed half way left behind: only plain files of the
+// player's, of exactly that shape, and old; run while the file's lock is held, so
+// no save of another game is writing one.
+void clearStaleTemporaries(const QString& path, const QLoggingCategory& area)
+{
+    const QFileInfo file(path);
+    static const QRegularExpression ours(QStringLiteral("^\\.[A-Za-z0-9]{6}(\\.lock)?$"));
+    const QDir folder = file.absoluteDir();
+    const QString prefix = file.fileName();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& name :
+        folder.entryList({prefix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        const QByteArray local = QFile::encodeName(folder.filePath(name));
+        struct stat st { };
+        if (::lstat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()
+            || now - st.st_mtime < kStaleTemporarySecs)
+            continue;
+        if (::unlink(local.constData()) == 0)
+            log(area, QStringLiteral("%1, left by a save that was cut short, was removed").arg(name));
+    }
 }
 
 // Why the save could not write to the folder: the real reason when the disk says
@@ -132,16 +169,36 @@ QString keepDamagedAside(const QString& path)
                                                                                                      : QString();
 }
 
+namespace {
+
+// Moves what is at `path` aside as damaged and says so, with the problem.
+void keepAsideAndSay(const QString& path, const QLoggingCategory& area, const QString& what, const QString& problem)
+{
+    if (const QString kept = keepDamagedAside(path); !kept.isEmpty())
+        log(area, QStringLiteral("%1 cannot be read: %2; kept as %3").arg(what, problem, kept));
+    else
+        logOnce(area, path, QStringLiteral("%1 cannot be read: %2, and it cannot be moved aside").arg(what, problem));
+}
+
+} // namespace
+
 bool keepLinkOut(const QString& path, const QLoggingCategory& area, const QString& what)
 {
     struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return false;
-    const QString problem = QStringLiteral("it is a link, which the game does not follow");
-    if (const QString kept = keepDamagedAside(path); !kept.isEmpty())
-        log(area, QStringLiteral("%1 cannot be read: %2; kept as %3").arg(what, problem, kept));
-    else
-        logOnce(area, path, QStringLiteral("%1 cannot be read: %2, and it cannot be moved aside").arg(what, problem));
+    keepAsideAndSay(path, area, what, QStringLiteral("it is a link, which the game does not follow"));
+    return true;
+}
+
+bool keepNonFileOut(const QString& path, const QLoggingCategory& area, const QString& what)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return keepLinkOut(path, area, what);
+    keepAsideAndSay(path, area, what, QStringLiteral("it is a pipe, socket or device, not a file"));
     return true;
 }
 
@@ -154,17 +211,44 @@ DataFileKind inspectDataFile(const QString& path, const QLoggingCategory& area, 
         logOnce(area, path, QStringLiteral("%1 cannot be read: %2").arg(what, systemError(errno)));
         return DataFileKind::InTheWay;
     }
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode) && st.st_size <= kMaxDataFileBytes)
         return DataFileKind::File;
-    if (S_ISLNK(st.st_mode)) {
-        keepLinkOut(path, area, what);
-        return ::lstat(QFile::encodeName(path).constData(), &st) != 0 ? DataFileKind::SetAside : DataFileKind::InTheWay;
+    if (S_ISREG(st.st_mode)) {
+        reportDamaged(path,
+            QStringLiteral("it is too large (%1 bytes; the game's own are far below %2)")
+                .arg(qint64(st.st_size))
+                .arg(kMaxDataFileBytes),
+            area, what, IfDamaged::KeepAside);
+    } else if (S_ISDIR(st.st_mode)) {
+        logOnce(area, path, QStringLiteral("%1 cannot be read or saved: a folder is in its place").arg(what));
+        return DataFileKind::InTheWay;
+    } else {
+        keepNonFileOut(path, area, what);
     }
-    logOnce(area, path,
-        QStringLiteral("%1 cannot be read or saved: %2 is in its place")
-            .arg(what,
-                S_ISDIR(st.st_mode) ? QStringLiteral("a folder") : QStringLiteral("something other than a file")));
-    return DataFileKind::InTheWay;
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 ? DataFileKind::SetAside : DataFileKind::InTheWay;
+}
+
+bool makeDataSubfolder(const QString& relative, const QLoggingCategory& area)
+{
+    QString path = dataFolder();
+    for (const QString& level : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + level;
+        const QString what = QStringLiteral("The folder %1").arg(path);
+        keepLinkOut(path, area, what);
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+            logOnce(area, path, QStringLiteral("%1 cannot be made: %2").arg(what, systemError(errno)));
+            return false;
+        }
+        struct stat st { };
+        if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+            logOnce(area, path,
+                QStringLiteral("%1 is not used: something other than a folder of the player's is in its place")
+                    .arg(what));
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<QJsonObject> readJsonFile(
@@ -234,35 +318,45 @@ bool checkIniFile(const QString& path, const QLoggingCategory& area, const QStri
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, const QLoggingCategory& area,
     const QString& what, QFileDevice::Permissions permissions)
 {
-    // The save file would write through a link to wherever it points.
     if (inspectDataFile(path, area, what) == DataFileKind::InTheWay)
         return false; // logged
-    QSaveFile file(path);
+    clearStaleTemporaries(path, area);
     const auto failed = [&](const QString& why) {
         logOnce(area, path, QStringLiteral("%1 cannot be saved: %2").arg(what, why));
         return false;
     };
-    // Unbuffered, so that what write() answers is what reached the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
-    if (permissions.toInt() != 0)
-        file.setPermissions(permissions);
-    // A short write (a full disk, a size limit) is no error to the save file by
-    // itself: it would commit the cut-off bytes in place of the whole old file.
+    // A new file of its own beside the old one, made for the player alone (never
+    // through a link: O_EXCL makes it or fails), then renamed over the name. The
+    // rename replaces whatever has the name by then, a link laid since the look
+    // above included; it never writes where a link points.
+    QTemporaryFile fresh(path + QStringLiteral(".XXXXXX"));
+    if (!fresh.open())
+        return failed(fresh.errorString());
+    // The mode asked for, else the player's alone, whatever the umask; set on the
+    // open file, never by its name.
+    const int asked
+        = permissions.toInt() != 0 ? permissions.toInt() : int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const mode_t mode = mode_t(((asked >> 12) & 7) << 6 | ((asked >> 4) & 7) << 3 | (asked & 7));
+    if (::fchmod(fresh.handle(), mode) != 0)
+        return failed(systemError(errno));
+    // A short write (a full disk, a size limit) leaves the old file as it is.
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        // A write cut short after some bytes leaves the device's error unset; the
-        // system's says why (a full disk, a size limit).
-        const int cause = errno;
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString()
-            : cause != 0                                         ? systemError(cause)
-                                                                 : writeFailure(path);
-        file.cancelWriting();
-        file.commit();
-        return failed(why);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fresh.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (w <= 0)
+            break;
+        done += w;
     }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (done != bytes.size()) {
+        const int cause = errno;
+        return failed(cause != 0 ? systemError(cause) : writeFailure(path));
+    }
+    if (::fsync(fresh.handle()) != 0)
+        return failed(systemError(errno));
+    if (::rename(QFile::encodeName(fresh.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(systemError(errno));
+    fresh.setAutoRemove(false); // it is the file now
     forgetLogged(path);
     return true;
 }
@@ -277,7 +371,7 @@ bool openForAppending(
     QFile& file, const QString& path, const QLoggingCategory& area, const QString& what, QString* problem)
 {
     // Anything else in the way is the caller's to tell, with the system's reason.
-    keepLinkOut(path, area, what);
+    keepNonFileOut(path, area, what);
     const int descriptor = ::open(QFile::encodeName(path).constData(),
         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0) {
@@ -285,6 +379,10 @@ bool openForAppending(
             *problem = systemError(errno);
         return false;
     }
+    // A log an earlier version left readable by others is made the player's alone.
+    struct stat st { };
+    if (::fstat(descriptor, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(descriptor, st.st_mode & S_IRWXU);
     if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         if (problem)
@@ -321,12 +419,34 @@ IniFile::IniFile(const QString& path, const QLoggingCategory& area, const QStrin
     if (!checkIniFile(path, area, what))
         return;
     const QSettings in(path, QSettings::IniFormat);
-    for (const QString& key : in.allKeys())
-        m_values.insert(key, in.value(key));
+    QStringList unreadable;
+    for (const QString& key : in.allKeys()) {
+        const QVariant value = in.value(key);
+        if (value.isValid())
+            m_values.insert(key, value);
+        else
+            unreadable.append(key);
+    }
+    if (unreadable.isEmpty())
+        return;
+    // The next save writes the file without them; as it was, it is kept first, so
+    // what the values held may still be found.
+    const QString copy = damagedFileName(path);
+    const QString problem = QStringLiteral("%1 cannot be read: the value of %2 cannot be read back")
+                                .arg(what, unreadable.join(QStringLiteral(", ")));
+    if (QFile::copy(path, copy))
+        log(area, QStringLiteral("%1; a copy is kept as %2").arg(problem, copy));
+    else
+        log(area, problem);
 }
 
 void IniFile::setValue(const QString& key, const QVariant& value)
 {
+    // Nothing is written that would not read back.
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
     m_values.insert(key, value);
     m_changed = true;
 }
@@ -351,8 +471,10 @@ bool IniFile::save()
             ? QStringLiteral("another game holds its lock %1").arg(lockPath)
             : QStringLiteral("its lock %1 cannot be made").arg(lockPath);
     }
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        clearStaleTemporaries(m_path, *m_area);
         problem = writeValues();
+    }
     if (!problem.isEmpty()) {
         logOnce(*m_area, m_path, QStringLiteral("%1 cannot be saved: %2").arg(m_what, problem));
         return false;

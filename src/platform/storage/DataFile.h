@@ -41,14 +41,31 @@ QString keepDamagedAside(const QString& path);
 // the path next makes a file of its own there. True when a link was there.
 bool keepLinkOut(const QString& path, const QLoggingCategory& area, const QString& what);
 
+// Moves aside as damaged (logged as WHAT) a link, or a pipe, socket or device, found
+// at `path`: none of them is a file of the game's, and opening a pipe would wait
+// for a writer that never comes. True when one was there.
+bool keepNonFileOut(const QString& path, const QLoggingCategory& area, const QString& what);
+
+// The largest data file the game reads, far beyond any it writes: a larger one is
+// damaged (or planted) and set aside unread rather than held in memory and parsed.
+constexpr qint64 kMaxDataFileBytes = 4 * 1024 * 1024;
+
 // What lies at a data file's path, looked at without following a link.
 enum class DataFileKind {
     Missing,  // nothing: the file is made afresh
     File,     // a file of its own
-    SetAside, // a link was there; it is kept aside as damaged and the path is free
+    SetAside, // a link, pipe, socket, device or oversized file was there; it is kept
+              // aside as damaged and the path is free
     InTheWay  // a folder, a link that could not be moved, or other: not used (logged)
 };
 DataFileKind inspectDataFile(const QString& path, const QLoggingCategory& area, const QString& what);
+
+// Makes the folder `relative` (such as "crashes/sent") inside the data folder, one
+// level at a time, and answers whether every level is a folder of the player's own.
+// A link at any level is kept aside as damaged and a folder made in its place, so
+// nothing done inside reaches a folder elsewhere; anything else in the way is
+// logged (once) and the folder is not used.
+bool makeDataSubfolder(const QString& relative, const QLoggingCategory& area);
 
 // Logs `line` in `area` unless it is the last line logged about `subject`: a save
 // that keeps failing for one reason says so once.
@@ -91,10 +108,12 @@ constexpr int kLockWaitMs = 1500;
 
 // An INI file of the data folder, read whole when opened and replaced whole on
 // save(). A save takes the file's lock (NAME.lock, as other copies of the game take
-// it) for at most kLockWaitMs; a lock nobody holds any more is removed; a folder or
-// link in the lock's place fails the save at once. A failed save keeps the changes,
+// it) for at most kLockWaitMs; a lock nobody holds any more is removed; a folder,
+// link or anything else in the lock's place is kept aside as damaged; the temporary
+// files of saves killed long ago are cleared away. A failed save keeps the changes,
 // so the next save tries them again. A file that is there but cannot be read is
-// left as it is and never saved over.
+// left as it is and never saved over; values in it that cannot be read back are
+// dropped, after a copy of the file as it was is kept as damaged.
 class IniFile {
 public:
     IniFile(const QString& path, const QLoggingCategory& area, const QString& what);
