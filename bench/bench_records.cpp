@@ -156,12 +156,17 @@ void BM_LoadAllRecordesTrim1000000(benchmark::State& state)
 {
     trimFromCopies(state, millionStore);
 }
-// Target: under 2 s, and far below the memory of a million loaded records.
+// What the window waits for: the reload on the event loop, while the trim of the
+// rows beyond the ranking runs on a helper thread (not timed). Target: 100 ms, far
+// below the memory of a million loaded records. Measured at load ~19: 865 ms with
+// the trim on the loop, 378 ms with it on the helper; what is left is reading the
+// best 100 and counting the rest, both over every row.
 BENCHMARK(BM_LoadAllRecordesTrim1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// After the trim of a million records the file gives its room back from the event
-// loop. Measured: the whole of it, and its longest single step, which is how long
-// the window could stand still; the file's size after it is a counter.
+// After the trim of a million records the file gives its room back, on the helper
+// thread that trimmed it. Measured: the whole of it, and the event loop's longest
+// single step meanwhile, which is how long the window could stand still; the
+// file's size after it is a counter.
 void BM_GiveRoomBackAfterTrim1000000(benchmark::State& state)
 {
     double longestStepMs = 0;

@@ -6,6 +6,7 @@
 #include "platform/system/Localized.h"
 #include "platform/ui/Accessible.h"
 #include "platform/ui/AnimationLengths.h"
+#include "platform/ui/Suspension.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "screens/KVEndViewController.h"
 #include "services/AnalyticsWords.h"
@@ -170,6 +171,8 @@ void KVGameViewController::viewDidLoad()
             onTimer();
     });
     m_timer->start();
+    // The match stands still while the game is in the background, as on the phone.
+    platform::holdWhileSuspended(m_timer);
     m_rules->zerarContadores();
 }
 
@@ -326,6 +329,7 @@ void KVGameViewController::fadeOutField(std::function<void()> completion)
     fade->setEndValue(0.0);
     fade->setEasingCurve(QEasingCurve::Linear);
     m_fade = fade;
+    platform::holdWhileSuspended(fade);
     connect(fade, &QAbstractAnimation::finished, this, [this] { completeFade(); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -374,6 +378,7 @@ void KVGameViewController::showFloatingLabel(Point point, const QString& text, F
     group->addAnimation(rise);
     group->addAnimation(fade);
     connect(group, &QAbstractAnimation::finished, label, &QObject::deleteLater);
+    platform::holdWhileSuspended(group);
     group->start();
 }
 

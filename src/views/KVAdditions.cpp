@@ -1,6 +1,7 @@
 #include "views/KVAdditions.h"
 
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Suspension.h"
 #include "platform/ui/ViewController.h"
 #include "views/StickItem.h"
 
@@ -73,6 +74,7 @@ void shakeStickWithRotation(QGraphicsObject* view, float)
     animation->setEndValue(shown);
     if (stick)
         stick->setWobble(animation);
+    platform::holdWhileSuspended(animation);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

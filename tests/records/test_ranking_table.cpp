@@ -1,5 +1,6 @@
 #include "platform/system/Device.h"
 #include "platform/ui/ElidedLabel.h"
+#include "platform/ui/Window.h"
 #include "rules/records/KVCoreDataManager.h"
 #include "support/InstantAnimations.h"
 #include "views/CellRanking.h"
@@ -7,13 +8,16 @@
 #include "views/KVTableRankingDelegate.h"
 #include "views/KVTableRankingView.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -372,6 +376,255 @@ TEST_F(RankingTable, TheTableHeaderViewSitsAboveTheRowsUntilItIsRemoved)
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(rowRect(*table, 0).top(), 40);
     EXPECT_EQ(table->sectionHeader()->geometry().top(), 0);
+}
+
+// A screen reader reads the table as a list: one entry a row, read as place, name,
+// date and score, beside the view above the section and the header; the entries
+// are found from the window down, as a screen reader walks the game.
+TEST_F(RankingTable, AScreenReaderReadsTheTableAsAListOfEntries)
+{
+    const QDateTime newYear(QDate(2025, 12, 31), QTime(23, 30), Qt::UTC);
+    QList<ClassicoPtr> records = list(30);
+    records[0] = record("Ana", 1500);
+    records[1] = record("", 900, newYear);
+    store().setArrayRecordes(records);
+    auto table = showTable(320, 400);
+    auto* nameField = new QLineEdit("Ana");
+    table->setTableHeaderView(nameField);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(table.get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "Top 100");
+    QList<QAccessibleInterface*> entries;
+    QList<QObject*> widgets;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        ASSERT_TRUE(child) << i;
+        EXPECT_EQ(list->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), list) << i;
+        if (child->role() == QAccessible::ListItem)
+            entries.append(child);
+        else
+            widgets.append(child->object());
+    }
+    ASSERT_EQ(entries.size(), 30);
+    EXPECT_EQ(entries[0]->text(QAccessible::Name),
+        QString::fromUtf8("1º, Ana, %1, 1500").arg(stamp().toLocalTime().toString("MM/dd/yyyy")));
+    EXPECT_EQ(entries[1]->text(QAccessible::Name),
+        QString::fromUtf8("2º, , %1, 900").arg(newYear.toLocalTime().toString("MM/dd/yyyy")));
+    EXPECT_EQ(entries[29]->text(QAccessible::Name),
+        QString::fromUtf8("30º, Player 30, %1, 9971").arg(stamp().toLocalTime().toString("MM/dd/yyyy")));
+    // The name field above the section and the header are still there to read.
+    EXPECT_TRUE(widgets.contains(nameField));
+    EXPECT_TRUE(widgets.contains(table->sectionHeader()));
+
+    // An entry stands where its row is drawn; one scrolled out of sight says so.
+    const QRect firstRow = table->visualRect(table->model()->index(0, 0));
+    EXPECT_EQ(entries[0]->rect(), QRect(table->viewport()->mapToGlobal(firstRow.topLeft()), firstRow.size()));
+    EXPECT_FALSE(entries[0]->state().offscreen);
+    EXPECT_TRUE(entries[29]->state().offscreen);
+    table->scrollToRow(29, QAbstractItemView::PositionAtBottom, false);
+    EXPECT_TRUE(entries[0]->state().offscreen);
+    EXPECT_FALSE(entries[29]->state().offscreen);
+
+    // From the window down, as a screen reader walks it.
+    const std::function<bool(QAccessibleInterface*)> holdsTheList = [&](QAccessibleInterface* node) {
+        if (node->object() == list->object())
+            return true;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i); child && holdsTheList(child))
+                return true;
+        return false;
+    };
+    auto holder = std::make_unique<QWidget>();
+    KVTableRankingView* inHolder = table.get();
+    table.release()->setParent(holder.get());
+    holder->show();
+    EXPECT_TRUE(holdsTheList(QAccessible::queryAccessibleInterface(holder.get())));
+    EXPECT_EQ(inHolder->parentWidget(), holder.get());
+}
+
+// The table drawn in a window over a dark ground, read by its pixels.
+class RankingPixels : public RankingTable {
+protected:
+    static constexpr QRgb kGround = qRgb(30, 30, 30);
+
+    std::unique_ptr<KVTableRankingView> showOnGround(int width, int height)
+    {
+        auto table = showTable(width, height);
+        ground = std::make_unique<QWidget>();
+        ground->setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(kGround));
+        ground->setPalette(palette);
+        ground->resize(width, height);
+        table->setParent(ground.get());
+        table->move(0, 0);
+        table->show();
+        ground->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ground.get()));
+        return table;
+    }
+    // The window as it is drawn now, in the table's viewport's points.
+    QImage shot(const KVTableRankingView& table) const
+    {
+        return ground->grab(QRect(table.viewport()->mapTo(ground.get(), QPoint(0, 0)), table.viewport()->size()))
+            .toImage();
+    }
+    // The marker's gold, well inside the marker of the row drawn at `rowTop`.
+    static bool markerAt(const QImage& image, int rowTop)
+    {
+        const QColor c = image.pixelColor(16, rowTop + 30);
+        return c.red() > 200 && c.green() > 150 && c.green() < 230 && c.blue() < 80;
+    }
+    // How many of the band's pixels are white text.
+    static int whitePixels(const QImage& image, const QRect& band)
+    {
+        int white = 0;
+        for (int y = std::max(band.top(), 0); y <= std::min(band.bottom(), image.height() - 1); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                white += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+        return white;
+    }
+    std::unique_ptr<QWidget> ground;
+};
+
+// Every row is drawn from its own record: wherever the table stands, only the last
+// match's own record carries the marker, never a row drawn where it was before.
+TEST_F(RankingPixels, TheMarkerIsDrawnOnTheLastMatchsRowAlone)
+{
+    QList<ClassicoPtr> records = list(101);
+    store().setArrayRecordes(records);
+    store().setCurrentClassico(records[41]);
+    auto table = showOnGround(320, 400);
+    int markedSeen = 0;
+    for (int offset = 0; offset <= table->verticalScrollBar()->maximum(); offset += 23) {
+        table->verticalScrollBar()->setValue(offset);
+        const QImage image = shot(*table);
+        for (int row = 0; row < 101; ++row) {
+            const QRect drawn = table->visualRect(table->model()->index(row, 0));
+            // Rows whose marker stands clear of the header and inside the view.
+            if (drawn.top() + 30 < 40 || drawn.top() + 31 > image.height())
+                continue;
+            EXPECT_EQ(markerAt(image, drawn.top()), row == 41) << "row " << row << " at offset " << offset;
+            markedSeen += row == 41 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(markedSeen, 0);
+}
+
+// The row that the view's bottom edge cuts is drawn as far as it shows.
+TEST_F(RankingPixels, TheRowCutByTheBottomEdgeIsDrawn)
+{
+    store().setArrayRecordes(list(40));
+    auto table = showOnGround(320, 400);
+    int cutRowsChecked = 0;
+    for (int offset = 0; offset <= table->verticalScrollBar()->maximum(); offset += 7) {
+        table->verticalScrollBar()->setValue(offset);
+        const QImage image = shot(*table);
+        const QModelIndex cut = table->indexAt(QPoint(100, image.height() - 1));
+        ASSERT_TRUE(cut.isValid()) << offset;
+        const QRect drawn = table->visualRect(cut);
+        // The name sits in the row's upper half: a strip of 35 points shows some of it.
+        if (image.height() - drawn.top() < 35)
+            continue;
+        ++cutRowsChecked;
+        EXPECT_GT(whitePixels(image, QRect(0, drawn.top(), 200, image.height() - drawn.top())), 20)
+            << "row " << cut.row() << " at offset " << offset;
+    }
+    EXPECT_GT(cutRowsChecked, 5);
+}
+
+// However the table is scrolled to a row, the row stands below the header, never under it.
+TEST_F(RankingPixels, NoRowIsScrolledUnderTheHeader)
+{
+    store().setArrayRecordes(list(40));
+    auto table = showOnGround(320, 400);
+    struct Case {
+        QAbstractItemView::ScrollHint hint;
+        int from;
+        int row;
+    };
+    const Case cases[] = {
+        {QAbstractItemView::PositionAtTop, 0, 10},
+        {QAbstractItemView::PositionAtTop, 30, 30},
+        {QAbstractItemView::EnsureVisible, 30, 12}, // scrolling up to it
+        {QAbstractItemView::EnsureVisible, 0, 20},  // scrolling down to it
+        {QAbstractItemView::PositionAtCenter, 0, 20},
+        {QAbstractItemView::PositionAtBottom, 0, 25},
+    };
+    for (const Case& c : cases) {
+        table->scrollToRow(c.from, QAbstractItemView::PositionAtTop, false);
+        table->scrollToRow(c.row, c.hint, false);
+        const QImage image = shot(*table);
+        const QRect drawn = table->visualRect(table->model()->index(c.row, 0));
+        EXPECT_GE(drawn.top(), 40) << c.row;
+        EXPECT_LE(drawn.bottom(), image.height() - 1) << c.row;
+        // The row's left edge shows the dark ground (no pale band over it), and its
+        // place and name are drawn in full white.
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            ASSERT_EQ(image.pixel(2, y), kGround) << "row " << c.row << " line " << y;
+        EXPECT_GT(whitePixels(image, QRect(0, drawn.top(), 200, drawn.height())), 100) << c.row;
+    }
+}
+
+// The header stays at the top until the last row passes beneath it and then
+// leaves with it: in a view lower than the header, the title stands higher at the
+// end of the list than at its start.
+TEST_F(RankingPixels, TheStickyHeaderLeavesWithTheLastRow)
+{
+    // Rows with no name or date leave the middle, where the title stands, to the title.
+    store().setArrayRecordes({record("", 3, {}), record("", 2, {}), record("", 1, {})});
+    auto table = showOnGround(320, 30);
+    const auto titleTop = [&] {
+        const QImage image = shot(*table);
+        for (int y = 0; y < image.height(); ++y)
+            if (whitePixels(image, QRect(100, y, 120, 1)) > 0)
+                return y;
+        return -1;
+    };
+    table->verticalScrollBar()->setValue(0);
+    const int atStart = titleTop();
+    ASSERT_GE(atStart, 0);
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    EXPECT_EQ(titleTop(), atStart - (40 - 30));
+    EXPECT_EQ(table->sectionHeader()->geometry().bottom() + 1, 30);
+}
+
+// A new width lays the header out again for it (its band across, its title in the
+// middle), and neither that nor a new factor ever deletes a widget of the table
+// while it is being laid out.
+TEST_F(RankingPixels, TheHeaderIsLaidOutAgainForANewWidthWithoutDeletingWidgets)
+{
+    store().setArrayRecordes(list(3));
+    auto table = showOnGround(320, 400);
+    int deleted = 0;
+    for (QWidget* child : table->findChildren<QWidget*>())
+        QObject::connect(child, &QObject::destroyed, [&deleted] { ++deleted; });
+    for (int width : {480, 240, 320}) {
+        ground->resize(width, 400);
+        table->resize(width, 400);
+        QEvent scaleChange(platform::Window::scaleChangeEvent());
+        QCoreApplication::sendEvent(table.get(), &scaleChange);
+        QCoreApplication::processEvents();
+        const QImage image = shot(*table);
+        const int shownWidth = table->viewport()->width();
+        // The pale band reaches the right edge.
+        EXPECT_GT(qGray(image.pixel(shownWidth - 2, 2)), qGray(kGround) + 40) << width;
+        // The title's white letters stand around the middle.
+        int left = shownWidth, right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < shownWidth; ++x)
+                if (qGray(image.pixel(x, y)) > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << width;
+        EXPECT_NEAR((left + right) / 2.0, shownWidth / 2.0, 3.0) << width;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(deleted, 0);
 }
 
 } // namespace

@@ -72,6 +72,8 @@ int compareValues(const QVariant& a, const QVariant& b, AttributeType type)
 }
 
 constexpr int kDeleteBatch = 500;
+// Rows a trim may drop on the event loop; a trim of more runs on a helper thread.
+constexpr qsizetype kTrimOnTheLoopRows = 10000;
 // Free pages worth giving back to the disk after a save (a megabyte).
 constexpr qint64 kFreePagesWorthGivingBack = 256;
 
@@ -84,7 +86,14 @@ ManagedObjectContext::ManagedObjectContext()
 
 ManagedObjectContext::~ManagedObjectContext()
 {
+    waitForBackgroundTrim();
     closeConnection();
+}
+
+void ManagedObjectContext::waitForBackgroundTrim()
+{
+    if (m_backgroundTrim.joinable())
+        m_backgroundTrim.join();
 }
 
 void ManagedObjectContext::closeConnection()
@@ -326,6 +335,7 @@ qsizetype ManagedObjectContext::deleteAllBeyond(const FetchRequest& request, Con
     if (!count.exec() || !count.next())
         return failed();
     const qsizetype stored = count.value(0).toLongLong() - goingAnyway - pending.keptRows.size();
+    pending.dropping = stored;
     if (stored > 0) {
         m_trims.insert(name, pending);
         dropped += stored;
@@ -531,8 +541,26 @@ bool ManagedObjectContext::save(ContextError* error)
     // row is written before it.
     if (!m_coordinator->finishLayOver(db, error))
         return false;
+    // A trim of very many rows is its own write on a helper thread, after this one:
+    // it decides there, inside its own transaction, what it drops.
+    QHash<QString, PendingTrim> inBackground;
+    if (QCoreApplication::instance()) {
+        for (auto it = m_trims.begin(); it != m_trims.end();) {
+            if (it->dropping > kTrimOnTheLoopRows && it->keptUnsaved.isEmpty()) {
+                inBackground.insert(it.key(), *it);
+                it = m_trims.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    auto putBack = [&] {
+        for (auto it = inBackground.cbegin(); it != inBackground.cend(); ++it)
+            m_trims.insert(it.key(), *it);
+    };
     QSqlQuery control(db);
     if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        putBack();
         if (error)
             *error = sqlError(QStringLiteral("Cannot start saving the records"), control.lastError());
         return false;
@@ -544,8 +572,14 @@ bool ManagedObjectContext::save(ContextError* error)
             *error = sqlError(QStringLiteral("Cannot save the records"), control.lastError());
         QSqlQuery rollback(db);
         rollback.exec(QStringLiteral("ROLLBACK"));
+        putBack();
         return false;
     }
+    // The rows the helper's trim drops are as good as gone: their objects let go now.
+    for (auto it = inBackground.cbegin(); it != inBackground.cend(); ++it)
+        written.survivors.insert(it.key(), QSet<qint64>(it->keptRows.cbegin(), it->keptRows.cend()));
+    if (!inBackground.isEmpty())
+        trimInBackground(inBackground);
 
     // Only now that the rows are on disk do the objects take their rows. The rows
     // that went are let go first, then the new ones are registered under theirs.
@@ -591,9 +625,48 @@ bool ManagedObjectContext::save(ContextError* error)
         for (const ManagedObjectPtr& object : rows)
             object->markSaved();
     }
-    if (dropsRows)
+    if (dropsRows && inBackground.isEmpty())
         giveSpaceBackLater();
     return true;
+}
+
+void ManagedObjectContext::trimInBackground(const QHash<QString, PendingTrim>& trims)
+{
+    waitForBackgroundTrim();
+    m_backgroundTrim = std::thread([coordinator = m_coordinator, trims] {
+        const QString name = uniqueConnectionName("trim");
+        {
+            ContextError error;
+            QSqlDatabase db = coordinator->openConnection(name, &error);
+            QSqlQuery query(db);
+            bool ok = db.isOpen() && query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (auto it = trims.cbegin(); ok && it != trims.cend(); ++it) {
+                const PendingTrim& trim = it.value();
+                ok = query.prepare(
+                    QStringLiteral("DELETE FROM %1 WHERE pk NOT IN (SELECT pk FROM %1 ORDER BY %2 %3, pk LIMIT ?)")
+                        .arg(quoted(it.key()), quoted(trim.request.sortKey),
+                            trim.request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+                query.bindValue(0, qint64(trim.request.fetchLimit));
+                ok = ok && query.exec();
+            }
+            ok = ok && query.exec(QStringLiteral("COMMIT"));
+            if (!ok) {
+                const QString why = db.isOpen() ? query.lastError().text() : error.description;
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                // The rows stay, and the next reload asks for the trim again.
+                log(lcStore(),
+                    QStringLiteral("The records store keeps the rows beyond the ranking for now: %1").arg(why));
+            } else {
+                // The file then holds little more than the ranking: rewriting it gives
+                // the room back, and folding the journal back shrinks the file itself.
+                query.exec(QStringLiteral("VACUUM"));
+                query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            }
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void ManagedObjectContext::giveSpaceBackLater()

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -38,6 +39,9 @@ public:
     bool save(ContextError* error) override;
     bool hasChanges() const override;
 
+    // Waits until a trim handed to a helper thread has finished (none: at once).
+    void waitForBackgroundTrim();
+
 private:
     // A trim waiting for the next save, by entity. In memory the rows it keeps are
     // the only ones left; the save decides again, inside its own write, which rows
@@ -48,6 +52,8 @@ private:
         QList<qint64> keptRows;
         // Unsaved objects the front held then: the save keeps that many fewer stored rows.
         QSet<const ManagedObject*> keptUnsaved;
+        // Stored rows it drops, as counted when it was asked.
+        qsizetype dropping = 0;
     };
     // What a save wrote besides its pending changes: the numbers of new rows, the
     // rows each trim kept, and the objects whose rows another writer changed or took.
@@ -63,6 +69,8 @@ private:
     bool hasChangedObjects(const QString& entityName) const;
     qsizetype pendingDeletes(const QString& entityName) const;
     void closeConnection();
+    // Runs the trims as one write of their own on the helper thread.
+    void trimInBackground(const QHash<QString, PendingTrim>& trims);
     // After a save that dropped many rows, the file gives their room back to the
     // disk, from the event loop once the save has answered.
     void giveSpaceBackLater();
@@ -83,6 +91,9 @@ private:
     // Owns the timer of the above, so none outlives the context.
     std::unique_ptr<QObject> m_spaceTimers;
     bool m_givingSpaceBack = false;
+    // A trim of very many rows runs here, on its own connection, so the window
+    // never stands still for it.
+    std::thread m_backgroundTrim;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/storage/DeviceToken.h"
 #include "platform/system/ServiceCalls.h"
 #include "platform/system/WebAddress.h"
+#include "platform/ui/Suspension.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -29,6 +30,20 @@ Application::Application(QVariantMap launchOptions, QObject* parent)
     // The one way out for a window close, a quit and a signal alike.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Application::terminate);
+    // The window minimised or hidden is the game sent to the background; shown
+    // again, it comes to the foreground, and becomes active when it has the focus.
+    connect(&Suspension::shared(), &Suspension::suspendedChanged, this, [this](bool suspended) {
+        if (suspended) {
+            enterBackground();
+        } else if (m_background) {
+            if (m_window && m_window->isActiveWindow()) {
+                becomeActive();
+            } else {
+                m_background = false;
+                enterForeground();
+            }
+        }
+    });
 }
 
 Application::~Application()

@@ -4,6 +4,7 @@
 #include "platform/ui/KeyboardScope.h"
 #include "platform/ui/LiveChildren.h"
 #include "platform/ui/ServiceCard.h"
+#include "platform/ui/Suspension.h"
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ Window::~Window()
 {
     // Screens made after this window are drawn for the idiom's own screen again.
     Device::setWindowSize({});
+    Suspension::shared().setSuspended(false);
 }
 
 void Window::setRootViewController(ViewController* root)
@@ -89,8 +91,11 @@ QEvent::Type Window::scaleChangeEvent()
 void Window::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_watchingFrames || m_firstFrameShown || !windowHandle())
+    updateSuspension();
+    if (m_watchingFrames || !windowHandle())
         return;
+    // Its exposes tell the first frame, and a window the desktop stops showing
+    // (another workspace) without minimising it, which is hidden all the same.
     m_watchingFrames = true;
     windowHandle()->installEventFilter(this);
     // A desktop that never exposes the window (minimised at start) still gets a
@@ -98,12 +103,34 @@ void Window::showEvent(QShowEvent* event)
     QTimer::singleShot(kFirstFramePatienceMs, this, [this] { firstFrameOnScreen(); });
 }
 
+void Window::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateSuspension();
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateSuspension();
+}
+
+void Window::updateSuspension()
+{
+    // Before its first frame a window is not yet exposed; that is no background.
+    const bool unexposed = m_firstFrameShown && windowHandle() && !windowHandle()->isExposed();
+    Suspension::shared().setSuspended(!isVisible() || isMinimized() || unexposed);
+}
+
 bool Window::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        updateSuspension();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
+        && !m_firstFrameShown) {
         // The expose paints the window and puts it on screen before the event
         // loop's next pass.
-        watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { firstFrameOnScreen(); });
     }
     return QWidget::eventFilter(watched, event);

@@ -51,10 +51,14 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void firstFrameOnScreen();
+    // Minimised or hidden, the game is in the background and suspended.
+    void updateSuspension();
 
     ViewController* m_root = nullptr;
     bool m_appearsAfterFirstFrame = false;
