@@ -16,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -232,6 +233,9 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     // Screens made from here on are drawn to fit this window.
     Device::setWindowSize(Device::screenArea(windowSize).size());
     window.resize(windowSize);
+    // Where the player left the window last time, when that was kept.
+    WindowPlacement placement(window, *IniUserDefaults::standardUserDefaults());
+    placement.restore();
     application.setWindow(&window);
     window.setAppearsAfterFirstFrame(true);
     // The task bar and the window switcher show the game's own icon (_NET_WM_ICON on
@@ -271,6 +275,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
             case Qt::ApplicationSuspended: application.enterBackground(); break;
             }
         });
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &placement, &WindowPlacement::save);
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [] {
         // After the game's own ending (Application::terminate): hits still queued
         // would be lost with the process.
