@@ -2,6 +2,7 @@
 // active: each payload goes from its JSON bytes through the push handling the
 // running game uses, up to the alert on the window.
 #include "app/AppDelegate.h"
+#include "platform/clients/AlertCard.h"
 #include "platform/clients/CloudBackend.h"
 #include "platform/clients/PushChannel.h"
 #include "platform/ui/Application.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -63,7 +63,7 @@ void BM_AlertFlood(benchmark::State& state)
 
         state.PauseTiming();
         growth = std::max(growth, residentBytes() - before);
-        state.counters["alerts open"] = double(window.findChildren<QMessageBox*>().size());
+        state.counters["alerts open"] = double(window.findChildren<platform::AlertCard*>().size());
         state.counters["alerts waiting"] = double(platform::CloudBackend::shared().waitingAlerts());
         delete platform::CloudBackend::shared().currentAlert();
         app.setDelegate(nullptr);

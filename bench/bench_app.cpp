@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -30,9 +31,11 @@ int totalPlays(const KVSoundManager& sound)
 }
 
 // Starting an effect: the match calls this on every stick it takes, so the
-// caller must not wait on the audio device (target: well under 50 us). Between
-// two calls the sound gets going, as it does between two touches.
-void BM_PlayEffect(benchmark::State& state)
+// caller must not wait on the audio device (target: at most 10 us). Between
+// two calls the sound gets going, as it does between two touches; with `idleMs`
+// the audio thread has gone to sleep too, as between two sticks a player takes
+// after a look at the table, and the start wakes it.
+void playEffects(benchmark::State& state, int idleMs)
 {
     KVSoundManager& sound = KVSoundManager::shared();
     sound.startMainSound();
@@ -43,9 +46,20 @@ void BM_PlayEffect(benchmark::State& state)
         ++expected;
         while (totalPlays(sound) < expected)
             std::this_thread::yield();
+        if (idleMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
         state.ResumeTiming();
     }
 }
+void BM_PlayEffect(benchmark::State& state)
+{
+    playEffects(state, 0);
+}
 BENCHMARK(BM_PlayEffect)->Unit(benchmark::kMicrosecond);
+void BM_PlayEffectAfterAPause(benchmark::State& state)
+{
+    playEffects(state, 2);
+}
+BENCHMARK(BM_PlayEffectAfterAPause)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace

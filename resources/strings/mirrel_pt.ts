@@ -236,6 +236,30 @@
         <translation>Vermelha %1, azul %2.</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation>Anúncio</translation>
+    </message>
+    <message>
+        <source>Table of sticks</source>
+        <translation>Mesa de varetas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>Like</source>
         <translation>Curtir</translation>
     </message>

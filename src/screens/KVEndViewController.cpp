@@ -111,6 +111,9 @@ void KVEndViewController::viewWillAppear(bool animated)
     KVAdditions::setNormalTitle(ui->btnRestart, platform::localized("Restart"));
     ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
     ui->lblPutYouName->setText(platform::localized("Put your name here"));
+    // The field is read by its caption's words.
+    ui->lblPutYouName->setBuddy(ui->textName);
+    ui->textName->setAccessibleName(platform::localized("Put your name here"));
     // With no record (the store could not make one) the match still ends, scoring 0.
     const ClassicoPtr& record = store.currentClassico();
     ui->labelScore->setText(QString::number(record ? record->cRecorde() : 0));

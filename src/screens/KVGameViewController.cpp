@@ -4,6 +4,7 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Localized.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/AnimationLengths.h"
 #include "platform/ui/Suspension.h"
 #include "rules/records/KVCoreDataManager.h"
@@ -181,6 +182,15 @@ void KVGameViewController::viewWillAppear(bool animated)
     KVGoogleAnalytics::ga_trackScreen(AnalyticsWords::ScreenGame);
     ui->lblScore->setText(platform::localized("Score"));
     ui->lblTime->setText(platform::localized("Time"));
+    // Read aloud as the score and the time, each one named value, and the picture
+    // buttons by what they do.
+    platform::Accessible::nameValue(ui->labelScore, platform::localized("Score"));
+    platform::Accessible::nameValue(ui->labelTime, platform::localized("Time"));
+    ui->lblScore->setBuddy(ui->labelScore);
+    ui->lblTime->setBuddy(ui->labelTime);
+    ui->btnPause->setAccessibleName(platform::localized("Pause"));
+    for (QWidget* field : {static_cast<QWidget*>(ui->pegaVaretasGame), ui->pegaVaretasGame->viewport()})
+        platform::Accessible::present(field, QAccessible::Canvas, platform::localized("Table of sticks"));
     KVAdditions::setNormalTitle(ui->btnStart, platform::localized("Start"));
     ui->lblTouchToStart->setText(platform::localized("Touch to start the game"));
 }
@@ -195,9 +205,11 @@ void KVGameViewController::viewDidAppear(bool animated)
         // no finished match is waiting for it.
         completeFade();
         if (m_pendingScreen.isEmpty() && !presentedViewController()) {
-            m_timer->stop();
-            m_closing = true;
-            dismissViewControllerAnimated(true);
+            closeToMenu();
+        } else {
+            // The end screen does its work first (the score kept, the name typed);
+            // its way on then leads where the player asked to go: the menu.
+            m_menuAfterEnd = true;
         }
     }
     if (m_returnToContinue) {
@@ -211,8 +223,12 @@ void KVGameViewController::viewDidAppear(bool animated)
         // A match that ended under the pause screen shows its result first; the end
         // screen's own Restart then starts the next match.
         completeFade();
-        if (m_pendingScreen.isEmpty() && !presentedViewController())
-            m_rules->iniciarPartida();
+        if (m_pendingScreen.isEmpty() && !presentedViewController()) {
+            if (std::exchange(m_menuAfterEnd, false))
+                closeToMenu();
+            else
+                m_rules->iniciarPartida();
+        }
     }
     // The match ended while the pause screen was open: its end screen comes now,
     // unless the player left meanwhile.
@@ -221,6 +237,13 @@ void KVGameViewController::viewDidAppear(bool animated)
         KVAdditions::presentViewControllerWithIdentifier(this, identifier);
     }
     ui->bannerView->requestBanner_target(KVBannerView::adUnitForScreen(QStringLiteral("KVGameViewController")), this);
+}
+
+void KVGameViewController::closeToMenu()
+{
+    m_timer->stop();
+    m_closing = true;
+    dismissViewControllerAnimated(true);
 }
 
 void KVGameViewController::keepFinishedMatchBeforeQuit()
@@ -270,12 +293,12 @@ void KVGameViewController::showMoreTime(QPointF point)
 
 void KVGameViewController::setTimeText(const QString& text)
 {
-    ui->labelTime->setText(text);
+    platform::Accessible::setValue(ui->labelTime, text);
 }
 
 void KVGameViewController::setScoreText(const QString& text)
 {
-    ui->labelScore->setText(text);
+    platform::Accessible::setValue(ui->labelScore, text);
 }
 
 void KVGameViewController::hideStartPanel()
@@ -417,4 +440,8 @@ QAbstractButton* KVGameViewController::escapeControl() const
 {
     // Pausing is for a match under way: not before its start, nor once it is over.
     return ui->pegaVaretasGame->canPlay() ? ui->btnPause : nullptr;
+}
+QAbstractButton* KVGameViewController::pauseControl() const
+{
+    return escapeControl();
 }

@@ -85,6 +85,7 @@ public:
     // Return starts the match from the start panel; Escape pauses it.
     QAbstractButton* defaultControl() const override;
     QAbstractButton* escapeControl() const override;
+    QAbstractButton* pauseControl() const override;
 
 protected:
     void viewDidLoad() override;
@@ -93,6 +94,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    void closeToMenu();
     // The header's outline and the pause sign, at the window's factor.
     void sizeHeader();
     // What the match asks of the screen.
@@ -129,4 +131,5 @@ private:
     std::function<void()> m_fadeCompletion;
     // Set once the menu return has begun: nothing more opens over this screen.
     bool m_closing = false;
+    bool m_menuAfterEnd = false; // Menu was chosen on the pause screen over a finished match
 };

@@ -20,6 +20,9 @@ KVPauseViewController::KVPauseViewController(QWidget* parent)
 {
     ui->setupUi(this);
     Style::applyScreenStyle(this);
+    ui->lblMenu->setBuddy(ui->btnMenu);
+    ui->lblRestart->setBuddy(ui->btnRestart);
+    ui->lblSound->setBuddy(ui->btnSound);
     connect(ui->btnRestart, &QPushButton::clicked, this, [this] { btnRefreshTouched(ui->btnRestart); });
     connect(ui->btnMenu, &QPushButton::clicked, this, [this] { btnMenuTouched(ui->btnMenu); });
     connect(ui->btnResume, &QPushButton::clicked, this, [this] { btnPauseTouched(ui->btnResume); });
@@ -68,6 +71,11 @@ void KVPauseViewController::viewWillAppear(bool animated)
     ui->lblMenu->setText(platform::localized("Menu"));
     ui->lblRestart->setText(platform::localized("Restart"));
     ui->lblSound->setText(platform::localized("Sound"));
+    // The picture buttons are read by what they do, in the words of their captions.
+    ui->btnResume->setAccessibleName(platform::localized("Resume"));
+    ui->btnMenu->setAccessibleName(platform::localized("Menu"));
+    ui->btnRestart->setAccessibleName(platform::localized("Restart"));
+    ui->btnSound->setAccessibleName(platform::localized("Sound"));
 }
 
 void KVPauseViewController::viewDidAppear(bool animated)
@@ -145,6 +153,10 @@ QAbstractButton* KVPauseViewController::defaultControl() const
     return ui->btnResume;
 }
 QAbstractButton* KVPauseViewController::escapeControl() const
+{
+    return ui->btnResume;
+}
+QAbstractButton* KVPauseViewController::pauseControl() const
 {
     return ui->btnResume;
 }

@@ -46,6 +46,7 @@ public slots:
     // Return and Escape both resume, as the resume button does.
     QAbstractButton* defaultControl() const override;
     QAbstractButton* escapeControl() const override;
+    QAbstractButton* pauseControl() const override;
 
 protected:
     void viewDidLoad() override;

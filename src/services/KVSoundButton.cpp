@@ -16,6 +16,7 @@ KVSoundButton::KVSoundButton(QWidget* parent)
     // Only the image shows: no frame, no text. A touch leaves the keyboard where it
     // was; Tab reaches it like the other controls.
     setFlat(true);
+    setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
@@ -32,6 +33,8 @@ KVSoundButton::KVSoundButton(QWidget* parent)
 
 void KVSoundButton::setImage(const QString& name)
 {
+    // A switch to a screen reader too: checked while it shows the sound on.
+    setChecked(name == QStringLiteral("Button_Sound_On"));
     m_imageName = name;
     setIcon(QIcon(platform::bundleImage(name)));
 }

@@ -2,11 +2,7 @@
 
 #include "platform/storage/IniUserDefaults.h"
 #include "platform/system/Audio.h"
-#include "platform/system/Log.h"
 #include "platform/system/NotificationCenter.h"
-
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -178,15 +174,9 @@ void KVSoundManager::playEffect(Pool pool)
     if (!m_pools[p].empty()) {
         Player player = m_pools[p][counter];
         m_lastPlayed[p] = counter;
-        // A thread of its own for each start: the caller never waits on the
-        // audio device. The thread holds the player for as long as it runs.
-        try {
-            std::thread([player] { player->play(); }).detach();
-        } catch (const std::system_error& error) {
-            platform::log(platform::lcAudio(),
-                QStringLiteral("Sound thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
-            player->play();
-        }
+        // The game's audio thread starts it: the caller never waits on the audio
+        // device, and a burst of sticks makes no burst of threads.
+        platform::playOnAudioThread(player);
     }
     counter = counter > 3 ? 0 : counter + 1;
 }

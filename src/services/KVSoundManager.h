@@ -60,8 +60,8 @@ public:
     bool soundStatus() const { return m_soundStatus; }
     void setSoundStatus(bool on) { m_soundStatus = on; }
 
-    // Each plays its effect once and returns at once; the sound starts on a
-    // thread of its own, so the caller never waits for the audio.
+    // Each plays its effect once and returns at once; the sound starts on the
+    // game's one audio thread, so the caller never waits for the audio.
     void playMenu();
     void playFim();
     void playStart();

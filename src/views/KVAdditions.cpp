@@ -29,6 +29,10 @@ void presentViewControllerWithIdentifier_completion(
         return;
     screen->setModalTransitionStyle(platform::ViewController::TransitionStyle::CrossDissolve);
     self->presentViewController(screen, true, std::move(completion));
+    // Refused (another screen is on its way in or out): no screen is left made
+    // that is never shown.
+    if (!screen->presentingViewController())
+        delete screen;
 }
 
 void setNormalTitle(QAbstractButton* button, const QString& title)

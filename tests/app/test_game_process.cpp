@@ -142,8 +142,15 @@ TEST(GameProcess, HelpVersionAndMistakesAnswerWithoutStartingAGame)
     } cases[] = {
         {{"--version"}, 0, "Mirrel 1.", ""},
         {{"--help"}, 0, "--idiom <phone|tablet>", ""},
+        // The help names the program as it is typed and says in one line what it is.
+        {{"--help"}, 0, "Usage: mirrel [options]\nPick-up sticks on a wooden table", ""},
+        {{"--help-all"}, 0, "Usage: mirrel [options]\nPick-up sticks on a wooden table", ""},
         {{"--idiom=watch"}, 2, "", "mirrel: --idiom takes phone or tablet"},
         {{"--idiom", "phone", "--bogus"}, 2, "", "--push <FILE>"},
+        // A mistake names it the same way, also once the graphical side has read the
+        // command line (Qt's own -platform is taken away first).
+        {{"--bogus"}, 2, "", "Usage: mirrel [options]\nPick-up sticks on a wooden table"},
+        {{"-platform", "offscreen", "--bogus"}, 2, "", "Usage: mirrel [options]\n"},
     };
     for (const auto& c : cases) {
         const std::string where = c.arguments.join(' ').toStdString();
@@ -151,8 +158,14 @@ TEST(GameProcess, HelpVersionAndMistakesAnswerWithoutStartingAGame)
         game.start(c.arguments);
         ASSERT_TRUE(game.process().waitForFinished(30000)) << where;
         EXPECT_EQ(game.process().exitCode(), c.exitCode) << where;
-        EXPECT_TRUE(game.process().readAllStandardOutput().contains(c.stdoutHas)) << where;
-        EXPECT_TRUE(game.process().readAllStandardError().contains(c.stderrHas)) << where;
+        const QByteArray out = game.process().readAllStandardOutput();
+        const QByteArray err = game.process().readAllStandardError();
+        EXPECT_TRUE(out.contains(c.stdoutHas)) << where << ": " << out.data();
+        EXPECT_TRUE(err.contains(c.stderrHas)) << where << ": " << err.data();
+        for (const QByteArray& text : {out, err}) {
+            EXPECT_FALSE(text.contains("<executable_name>")) << where;
+            EXPECT_FALSE(text.contains("/mirrel")) << where << ": the program named by its path";
+        }
         EXPECT_FALSE(QFile::exists(game.dataFile("mirrel-push.sock"))) << where;
     }
 }

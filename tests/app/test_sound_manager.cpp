@@ -6,12 +6,15 @@
 #include "services/KVSoundManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -22,7 +25,7 @@ namespace {
 using Pool = KVSoundManager::Pool;
 constexpr Pool kAllPools[] = {Pool::Menu, Pool::Fim, Pool::Start, Pool::Palmas, Pool::Varetas, Pool::Erro};
 
-// Effects start on threads of their own; give them a moment.
+// Effects start on the audio thread; give them a moment.
 bool eventually(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
@@ -253,6 +256,43 @@ TEST_F(SoundManager, SevenSticksUseTheStickPlayersInTurn)
         for (const auto& player : manager.players(pool))
             EXPECT_EQ(player->playCount(), 0);
     }
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The mixer's device: the one SDL has open. SDL numbers the devices it opens from 2
+// (1 is its older interface's) and the mixer does not say which it has.
+SDL_AudioDeviceID mixerDevice()
+{
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            return id;
+    return 0;
+}
+
+// Five effects asked for while the mixer is busy (its lock held, as SDL's own thread
+// holds it while it mixes) make at most one thread for the audio, not one each;
+// once the mixer is free all five start and sound together, as the pool allows.
+TEST_F(SoundManager, EffectsWhileTheMixerIsBusyWaitOnOneThreadAndThenAllSound)
+{
+    KVSoundManager manager(defaults);
+    manager.startMainSound();
+    const SDL_AudioDeviceID device = mixerDevice();
+    ASSERT_NE(device, 0u);
+    const int threadsBefore = threadsOfThisProcess();
+    SDL_LockAudioDevice(device);
+    for (int i = 0; i < KVSoundManager::kPlayersPerPool; ++i)
+        manager.playFim();
+    const int threadsWhileBusy = threadsOfThisProcess();
+    SDL_UnlockAudioDevice(device);
+    EXPECT_LE(threadsWhileBusy, threadsBefore + 1);
+    const auto& players = manager.players(Pool::Fim);
+    EXPECT_TRUE(eventually([&] {
+        return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->isPlaying(); });
+    })) << "the five time-up sounds do not overlap";
 }
 
 TEST_F(SoundManager, MutingWhileSoundingKeepsEverythingRunningAtVolumeZero)

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/clients/AlertCard.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/CloudBackend.h"
 #include "platform/clients/ConversionReporter.h"
@@ -16,7 +17,6 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextBoundaryFinder>
@@ -179,6 +179,9 @@ class PushDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The alert is a card of the game's window, shown with it.
+        window.resize(768, 1024);
+        window.show();
         app.setWindow(&window);
         platform::CloudBackend::setSoundPlayer([this](const QString& path) { sounds.append(path); });
     }
@@ -202,7 +205,7 @@ TEST_F(PushDisplay, WhileActiveShowsTheAlertSetsTheBadgeAndVibratesWithoutASound
 {
     app.becomeActive();
     push({{"alert", "<b>Come back</b>"}, {"badge", 5}});
-    QMessageBox* alert = platform::CloudBackend::shared().currentAlert();
+    platform::AlertCard* alert = platform::CloudBackend::shared().currentAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->windowTitle(), "Mirrel");
@@ -249,17 +252,17 @@ TEST_F(PushDisplay, OneAlertAtATimeWithTheNewestFewWaitingBehindIt)
     app.becomeActive();
     for (int i = 0; i < 1000; ++i)
         push({{"alert", QStringLiteral("Alert %1").arg(i)}});
-    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 1);
+    EXPECT_EQ(window.findChildren<platform::AlertCard*>().size(), 1);
     const int waiting = platform::CloudBackend::kMaxWaitingAlerts;
     EXPECT_EQ(platform::CloudBackend::shared().waitingAlerts(), waiting);
 
     QStringList shown;
-    while (QMessageBox* alert = platform::CloudBackend::shared().currentAlert()) {
+    while (platform::AlertCard* alert = platform::CloudBackend::shared().currentAlert()) {
         ASSERT_LE(shown.size(), waiting);
         shown.append(alert->text());
         alert->buttons().first()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_LE(window.findChildren<QMessageBox*>().size(), 1);
+        EXPECT_LE(window.findChildren<platform::AlertCard*>().size(), 1);
     }
     QStringList expected{"Alert 0"};
     for (int i = 1000 - waiting; i < 1000; ++i)
@@ -292,7 +295,7 @@ TEST_F(PushDisplay, ALongAlertIsCutAndBrokenIntoLinesInsideTheWindow)
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " in " << size.width() << " wide");
             push({{"alert", c.text}});
-            QMessageBox* alert = platform::CloudBackend::shared().currentAlert();
+            platform::AlertCard* alert = platform::CloudBackend::shared().currentAlert();
             ASSERT_NE(alert, nullptr);
             const QString shown = alert->text();
             const QStringList lines = shown.split(QLatin1Char('\n'));

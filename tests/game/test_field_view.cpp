@@ -8,6 +8,7 @@
 #include "views/StickItem.h"
 
 #include <QImage>
+#include <QTest>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -229,6 +230,23 @@ TEST_F(FieldView, ClickOnTheTopmostStickPicksIt)
     EXPECT_EQ(field.stickItem(71), nullptr);
     EXPECT_EQ(field.stickItems().size(), 70);
     EXPECT_EQ(field.arrayBotoes().size(), 70u);
+}
+
+// Only the primary button touches: a right, middle or back button pressed and let
+// go on the topmost stick, or its double click, takes nothing; the left then does.
+TEST_F(FieldView, OnlyThePrimaryButtonPicks)
+{
+    const Stick top = field.arrayBotoes().back();
+    const QPoint at = field.mapFromScene(QPointF(top.center.x, top.center.y));
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+        SCOPED_TRACE(int(button));
+        QTest::mouseClick(field.viewport(), button, Qt::NoModifier, at);
+        QTest::mouseDClick(field.viewport(), button, Qt::NoModifier, at);
+        EXPECT_TRUE(delegate.calls.empty());
+        EXPECT_EQ(field.stickItems().size(), 71);
+    }
+    QTest::mouseClick(field.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"pick"});
 }
 
 // A window half the tablet's size shows the tablet's table at half size: the deal

@@ -333,7 +333,8 @@ TEST_F(GameScreen, FloatingLabelsRiseAndFadeByKind)
 }
 
 // Restart or Menu chosen on the pause screen while the field fades out at the end:
-// the finished match's end screen comes first, and its Restart starts the next.
+// the finished match's end screen comes first; its Restart then starts the next
+// match, or, for the player who chose Menu, takes the game back to the menu.
 TEST_F(GameScreen, RestartOrMenuDuringTheEndFadeShowsTheFinishedMatchBeforeTheNext)
 {
     for (auto flag : {&KVGameViewController::setRETURN_TO_REFRESH, &KVGameViewController::setRETURN_TO_MENU}) {
@@ -349,10 +350,20 @@ TEST_F(GameScreen, RestartOrMenuDuringTheEndFadeShowsTheFinishedMatchBeforeTheNe
         EXPECT_EQ(game->pegaVaretasGame()->alpha(), 1.0);
         EXPECT_TRUE(game->timer()->isActive());
 
-        // Its Restart starts the next match, which no late fade takes away.
         game->setRETURN_TO_REFRESH(true);
         end->dismissViewControllerAnimated(false);
         QCoreApplication::processEvents();
+        if (flag == &KVGameViewController::setRETURN_TO_MENU) {
+            EXPECT_EQ(window.topViewController(), menu);
+            EXPECT_FALSE(game->timer()->isActive());
+            // The next case begins with a fresh game.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            game = static_cast<KVGameViewController*>(
+                storyboard.instantiateViewControllerWithIdentifier("KVGameViewController"));
+            menu->presentViewController(game, false);
+            continue;
+        }
+        // Its Restart starts the next match, which no late fade takes away.
         EXPECT_EQ(window.topViewController(), game);
         EXPECT_TRUE(game->pegaVaretasGame()->canPlay());
         EXPECT_EQ(game->pegaVaretasGame()->arrayBotoes().size(), 71u);

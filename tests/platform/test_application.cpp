@@ -1,4 +1,5 @@
 #include "platform/process/CommandLine.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fonts.h"
@@ -199,6 +200,49 @@ TEST(Fonts, EmojiInANameShowInColour)
         label.resize(label.sizeHint());
         const QImage drawn = label.grab().toImage();
         EXPECT_GT(colouredPixels(drawn), 20);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The colour emoji font is only recommended by the package: where it is missing it is
+// not asked for, and the text font stays first either way.
+TEST(Fonts, TheEmojiFontIsNamedOnlyWhereItIsInstalled)
+{
+    const QStringList withEmoji{"Liberation Sans", "Noto Color Emoji"};
+    const struct {
+        QStringList installed;
+        QStringList expected;
+    } cases[] = {
+        {{"DejaVu Sans", "Liberation Sans", "Noto Color Emoji"}, withEmoji},
+        {{"Liberation Sans", "noto color emoji"}, withEmoji},
+        {{"DejaVu Sans", "Liberation Sans"}, {"Liberation Sans"}},
+        {{"Noto Color Emoji Compat"}, {"Liberation Sans"}},
+        {{}, {"Liberation Sans"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::textFamilies(c.installed), c.expected) << c.installed.join(", ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The window's icon (the task bar's, the window switcher's) comes in every size the
+// bundle has, each drawn at its own size rather than scaled from another.
+TEST(AppIcon, TheBundleGivesTheIconInEverySize)
+{
+    const QIcon icon = platform::bundleAppIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        const QImage drawn = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(drawn.size(), QSize(size, size)) << size;
+        EXPECT_EQ(drawn, QImage(QStringLiteral(":/icons/Icon_%1.png").arg(size)).convertToFormat(drawn.format()))
+            << size;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainStoryboard.h"
 #include "platform/clients/GameCenter.h"
 #include "platform/system/Device.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -50,7 +51,7 @@ protected:
         platform::GameCenterLocalPlayer::localPlayer().cancelSignIn();
         resetAnalytics();
     }
-    void TearDown() override { platform::Device::setIdiom(platform::Idiom::Tablet); }
+    void TearDown() override;
 
     // Shows the main menu in a window of the idiom's size.
     platform::ViewController* startGame(platform::Idiom idiom = platform::Idiom::Tablet)
@@ -65,6 +66,14 @@ protected:
         return menu;
     }
     platform::ViewController* top() const { return window->topViewController(); }
+
+    // The menu in a window that is the running application's, active, for the
+    // cards laid on the whole window (rating, a push's alert).
+    void startApplication();
+    // The rating request comes up over the menu, as at a launch.
+    void showRatingPrompt();
+    // A push reaches the game while it is active: its alert comes up over the menu.
+    void showPushAlert();
 
     // A match started from the menu in a window of `size`, as a player starts one:
     // Play, then Start. Null when the game screen did not come up.
@@ -94,4 +103,5 @@ protected:
 
     const InstantAnimations instant;
     std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Application> runningApp;
 };

@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/AppDelegate.h"
+#include "platform/clients/AlertCard.h"
 #include "platform/clients/CloudBackend.h"
 #include "platform/ui/Application.h"
 #include "screens/KVGameViewController.h"
@@ -8,7 +9,6 @@
 #include "screens/KVPauseViewController.h"
 #include "views/KVPegaVaretasView.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {

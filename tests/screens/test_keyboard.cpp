@@ -1,12 +1,15 @@
 #include "ScreensFixture.h"
 
 #include "platform/clients/AdNetwork.h"
+#include "platform/clients/AlertCard.h"
+#include "platform/clients/CloudBackend.h"
 #include "platform/clients/GameCenter.h"
 #include "platform/clients/RatingPrompt.h"
 #include "platform/clients/StoreProductSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ServiceCard.h"
 #include "screens/KVAboutViewController.h"
+#include "screens/KVEndViewController.h"
 #include "screens/KVGameViewController.h"
 #include "screens/KVMainViewController.h"
 #include "screens/KVPauseViewController.h"
@@ -18,6 +21,7 @@
 #include "views/FocusRing.h"
 #include "views/KVPegaVaretasView.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -124,6 +128,8 @@ public:
     platform::ViewController* open() { return startGame(); }
     using KeyboardTest::menu;
     using KeyboardTest::topAs;
+    using ScreensTest::showPushAlert;
+    using ScreensTest::showRatingPrompt;
 };
 
 // Each key stands for one control of the screen: pressing it does what touching
@@ -197,8 +203,12 @@ const KeyCase kKeyCases[] = {
         }},
     {"start panel", Qt::Key_Return, [](KeysStandForControls& t) { return onGame(t, false); }},
     {"match", Qt::Key_Escape, [](KeysStandForControls& t) { return onGame(t, true); }},
+    {"match", Qt::Key_P, [](KeysStandForControls& t) { return onGame(t, true); }},
+    {"match", Qt::Key_Pause, [](KeysStandForControls& t) { return onGame(t, true); }},
     {"pause", Qt::Key_Escape, onPause},
     {"pause", Qt::Key_Return, onPause},
+    {"pause", Qt::Key_P, onPause},
+    {"pause", Qt::Key_Pause, onPause},
     {"ranking", Qt::Key_Escape, onRanking},
     {"about", Qt::Key_Escape, onAbout},
     {"leaderboard", Qt::Key_Escape,
@@ -438,6 +448,258 @@ TEST_F(KeyboardTest, OneCardAtATime)
     }
     rating.dialog()->close();
     pump();
+}
+
+// Each key below is pressed twice, 80 ms apart, inside the screen change the first
+// one starts, at the game's own length: the second is held as a touch would be, so
+// the control works once and no second screen is made.
+TEST_F(KeysStandForControls, KeysPressedTwiceInsideAFadeActOnce)
+{
+    struct FadeCase {
+        const char* where;
+        Qt::Key key;
+        std::function<void(KeysStandForControls&)> reach;
+        QString hit;
+    };
+    const FadeCase cases[] = {
+        {"menu", Qt::Key_Return, [](KeysStandForControls& t) { t.open(); }, "event Main Menu/Play/"},
+        {"match", Qt::Key_Escape, [](KeysStandForControls& t) { onGame(t, true); }, "event Game Menu/Pause/"},
+        {"pause", Qt::Key_Return, [](KeysStandForControls& t) { onPause(t); }, "event Pause Menu/Pause/Icon"},
+        {"ranking", Qt::Key_Escape, [](KeysStandForControls& t) { onRanking(t); }, "event Ranking Menu/Menu/"},
+    };
+    for (const FadeCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.reach(*this);
+        pump();
+        const int lengthMs = instant.before().transition;
+        ASSERT_GT(lengthMs, 100);
+        platform::animationLengths().transition = lengthMs;
+        resetAnalytics();
+        QElapsedTimer sincePress;
+        sincePress.start();
+        press(c.key);
+        QTest::qWait(80);
+        press(c.key);
+        // On a machine so loaded that the second press came after the fade, the
+        // row shows nothing about a fade: it is not counted.
+        const bool insideTheFade = sincePress.elapsed() < lengthMs;
+        QTest::qWait(lengthMs + 150);
+        pump();
+        platform::animationLengths().transition = 0;
+        if (!insideTheFade)
+            continue;
+        EXPECT_EQ(analyticsHits().filter(QStringLiteral("event ")).join("; ").toStdString(), c.hit.toStdString());
+        // Every screen made is one of the window's, shown or beneath the one shown.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* screen = qobject_cast<platform::ViewController*>(widget)) {
+                EXPECT_EQ(screen->window(), window.get()) << screen->metaObject()->className() << " left made";
+            }
+        }
+    }
+}
+
+// After each card or service screen closes, by Escape, Return and Escape work the
+// screen that is on top again, at the game's own lengths.
+TEST_F(KeysStandForControls, ReturnAndEscapeWorkAfterEachCardCloses)
+{
+    struct AfterCase {
+        const char* card;
+        std::function<void(KeysStandForControls&)> open;
+        Qt::Key then;
+        const char* thenTop;
+    };
+    const AfterCase cases[] = {
+        {"sign-in card", [](KeysStandForControls& t) { onSignInCard(t, "cancelButton"); }, Qt::Key_Return,
+            "KVGameViewController"},
+        {"store sheet",
+            [](KeysStandForControls& t) {
+                onAbout(t);
+                t.topAs<KVAboutViewController>()->btnMoreApps()->click();
+            },
+            Qt::Key_Escape, "KVMainViewController"},
+        {"rating prompt", [](KeysStandForControls& t) { t.showRatingPrompt(); }, Qt::Key_Return,
+            "KVGameViewController"},
+        {"leaderboard",
+            [](KeysStandForControls& t) {
+                onRanking(t);
+                t.topAs<KVRankingViewController>()->btnGameCenter()->click();
+            },
+            Qt::Key_Escape, "KVMainViewController"},
+        {"interstitial",
+            [](KeysStandForControls& t) {
+                t.open();
+                KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(nullptr);
+                pump();
+                KVInterstitialManager::shared().tryPresenteInterstitialsInViewController(t.menu());
+            },
+            Qt::Key_Return, "KVGameViewController"},
+        {"push alert", [](KeysStandForControls& t) { t.showPushAlert(); }, Qt::Key_Return, "KVGameViewController"},
+    };
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.card);
+        c.open(*this);
+        pump();
+        const std::string under = top()->metaObject()->className();
+        const int lengthMs = instant.before().transition;
+        platform::animationLengths().transition = lengthMs;
+        const bool isCard = platform::ServiceCard::openCard() != nullptr;
+        ASSERT_TRUE(isCard || under != "KVMainViewController") << "nothing opened";
+        press(Qt::Key_Escape);
+        QTest::qWait(lengthMs + 150);
+        pump();
+        ASSERT_EQ(platform::ServiceCard::openCard(), nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && top()->isAncestorOf(QApplication::focusWidget()))
+            << "the keyboard is back on " << top()->metaObject()->className();
+        press(c.then);
+        QTest::qWait(lengthMs + 150);
+        pump();
+        platform::animationLengths().transition = 0;
+        EXPECT_STREQ(top()->metaObject()->className(), c.thenTop);
+        platform::GameCenterLocalPlayer::localPlayer().signOut();
+        KVInterstitialManager::shared().setHasAvailableAds(false);
+    }
+}
+
+// Tab and Shift+Tab, however many times, stay among the controls of the screen or
+// card on top: shown controls of it alone, never one of a covered screen.
+TEST_F(KeysStandForControls, TabReachesOnlyTheScreenOrCardOnTop)
+{
+    struct TopCase {
+        const char* where;
+        std::function<void(KeysStandForControls&)> reach;
+    };
+    const TopCase cases[] = {
+        {"menu", [](KeysStandForControls& t) { t.open(); }},
+        {"start panel", [](KeysStandForControls& t) { onGame(t, false); }},
+        {"match", [](KeysStandForControls& t) { onGame(t, true); }},
+        {"pause", [](KeysStandForControls& t) { onPause(t); }},
+        {"end",
+            [](KeysStandForControls& t) {
+                onGame(t, false);
+                t.topAs<KVGameViewController>()->presentViewController(
+                    mainStoryboard().instantiateViewControllerWithIdentifier(QStringLiteral("KVEndViewController")),
+                    true);
+            }},
+        {"ranking", [](KeysStandForControls& t) { onRanking(t); }},
+        {"about", [](KeysStandForControls& t) { onAbout(t); }},
+        {"sign-in card", [](KeysStandForControls& t) { onSignInCard(t, "cancelButton"); }},
+        {"store sheet",
+            [](KeysStandForControls& t) {
+                onAbout(t);
+                t.topAs<KVAboutViewController>()->btnMoreApps()->click();
+            }},
+        {"rating prompt", [](KeysStandForControls& t) { t.showRatingPrompt(); }},
+    };
+    for (const TopCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.reach(*this);
+        pump();
+        QWidget* scope = platform::ServiceCard::openCard() ? static_cast<QWidget*>(platform::ServiceCard::openCard())
+                                                           : static_cast<QWidget*>(top());
+        ASSERT_TRUE(QApplication::focusWidget() && scope->isAncestorOf(QApplication::focusWidget()))
+            << "the screen or card on top has the keyboard as it opens";
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int i = 0; i < 10; ++i) {
+                press(key);
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_TRUE(scope->isAncestorOf(focus))
+                    << "went to " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+                EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
+            }
+        }
+        if (auto* card = platform::ServiceCard::openCard())
+            card->close();
+        pump();
+        platform::GameCenterLocalPlayer::localPlayer().signOut();
+    }
+}
+
+// A held key's repeats work nothing on a screen: the first press alone does.
+TEST_F(KeyboardTest, AHeldKeysRepeatsWorkNothingOnAScreen)
+{
+    startGame();
+    resetAnalytics();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(keyTarget(), &repeat);
+    pump();
+    EXPECT_EQ(top(), menu());
+    EXPECT_TRUE(analyticsHits().filter("event ").isEmpty());
+    press(Qt::Key_Return);
+    EXPECT_NE(topAs<KVGameViewController>(), nullptr);
+}
+
+// The ring follows the player's Shift+Tab as it does Tab, moves with its control,
+// and goes when its control is hidden.
+TEST_F(KeyboardTest, TheRingFollowsShiftTabAMovedControlAndGoesWithAHiddenOne)
+{
+    auto* pause = pauseAMatch();
+    ASSERT_NE(pause, nullptr);
+    QTest::keyClick(keyTarget(), Qt::Key_Tab, Qt::ShiftModifier);
+    pump();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(FocusRing::shown(), nullptr) << "Shift+Tab shows the ring";
+    EXPECT_EQ(FocusRing::shown()->target(), focus);
+
+    focus->move(focus->pos() + QPoint(30, 20));
+    pump();
+    ASSERT_NE(FocusRing::shown(), nullptr);
+    const QRect around(focus->mapTo(window.get(), QPoint(0, 0)), focus->size());
+    EXPECT_TRUE(FocusRing::shown()->geometry().contains(around)) << "the ring moved with its control";
+
+    // The ring never stays round bare wood: it goes, or goes with the keyboard to
+    // the control Qt moves it on to.
+    focus->hide();
+    pump();
+    if (FocusRing* ring = FocusRing::shown()) {
+        EXPECT_NE(ring->target(), focus);
+        EXPECT_EQ(ring->target(), QApplication::focusWidget());
+        EXPECT_TRUE(ring->target()->isVisible());
+    }
+}
+
+// A card that opens takes the keyboard at once, and while it is up the screen
+// beneath cannot take it back; Return never reaches the covered menu.
+TEST_F(KeyboardTest, TheRatingPromptTakesTheKeyboardAtOnce)
+{
+    showRatingPrompt();
+    platform::ServiceCard* card = platform::RatingPrompt::sharedInstance().dialog();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+    menu()->btnPlay()->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(card->isAncestorOf(QApplication::focusWidget())) << "the menu cannot take the keyboard";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(platform::ServiceCard::openCard(), nullptr);
+    EXPECT_EQ(top(), menu());
+    EXPECT_EQ(QApplication::focusWidget(), menu()->btnPlay());
+}
+
+// Ctrl+Q closes the window, the one way out of the game that its close button and
+// the quit signals take too; P is nothing where no match is under way.
+TEST_F(KeyboardTest, CtrlQClosesTheWindowAndPIsNothingOnTheMenu)
+{
+    startGame();
+    resetAnalytics();
+    press(Qt::Key_P);
+    EXPECT_EQ(top(), menu());
+    EXPECT_TRUE(analyticsHits().filter("event ").isEmpty());
+
+    struct CloseCounter : QObject {
+        int closes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            closes += event->type() == QEvent::Close;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+    QTest::keyClick(keyTarget(), Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    window->removeEventFilter(&counter);
+    EXPECT_EQ(counter.closes, 1);
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

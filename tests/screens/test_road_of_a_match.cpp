@@ -221,17 +221,19 @@ TEST_F(RoadOfAMatch, FromTheMenuThroughARecordAndBackToTheMenu)
 // The clock runs out just as the player pauses, and the field fades out under the
 // pause screen. Whichever way the player then leaves it, the finished match's end
 // screen comes first: its score, the name the player types, the store file and
-// Game Center all get the match; the end screen's Restart then starts the next.
+// Game Center all get the match; the end screen's way on then starts the next, or,
+// for the player who chose Menu, leads to the menu without pausing again.
 TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenShowsItsEndScreenWhicheverWayOut)
 {
     struct Case {
         const char* choice;
         QPushButton* (KVPauseViewController::*button)() const;
+        bool toMenu;
     };
     const Case cases[] = {
-        {"Menu", &KVPauseViewController::menuButton},
-        {"Restart", &KVPauseViewController::restartButton},
-        {"Resume", &KVPauseViewController::resumeButton},
+        {"Menu", &KVPauseViewController::menuButton, true},
+        {"Restart", &KVPauseViewController::restartButton, false},
+        {"Resume", &KVPauseViewController::resumeButton, false},
     };
     // The player signs in for the scores to be reported, and out again for the tests after.
     struct SignOutAfter {
@@ -289,12 +291,18 @@ TEST_F(RoadOfAMatch, AMatchThatEndsUnderThePauseScreenShowsItsEndScreenWhichever
         QTest::keyClick(end->textName(), Qt::Key_Return);
         pump();
         EXPECT_EQ(storedNamesWithScore(score).count(typed), 1);
-        // The end screen's Restart starts the next match.
+        // The end screen's way on starts the next match, or goes to the menu asked for.
+        QPointer<KVGameViewController> stillThere(game);
         end->btnRestart()->click();
         pump();
-        EXPECT_EQ(top(), game);
-        EXPECT_TRUE(field()->canPlay());
-        EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+        if (c.toMenu) {
+            EXPECT_EQ(top(), menu);
+            EXPECT_TRUE(!stillThere || !stillThere->isVisible()) << "the game has closed";
+        } else {
+            EXPECT_EQ(top(), game);
+            EXPECT_TRUE(field()->canPlay());
+            EXPECT_EQ(game->TEMPO_RESTANTE(), 120);
+        }
         EXPECT_EQ(storedRecordsWithScore(score), storedBefore + 1) << "saved once";
         EXPECT_EQ(reportedScores(score), reportedBefore + 1) << "reported once";
         window.reset();

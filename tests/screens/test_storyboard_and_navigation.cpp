@@ -57,10 +57,11 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     EXPECT_EQ(ranking->modalTransitionStyle(), platform::ViewController::TransitionStyle::CrossDissolve);
     EXPECT_EQ(ranking->btnBack()->text(), QStringLiteral("Back to Menu"));
     EXPECT_EQ(ranking->btnGameCenter()->text(), QStringLiteral("Game Center"));
-    // The leaderboard opens over the ranking even with nobody signed in; the ranking stays.
+    // The leaderboard opens over the ranking even with nobody signed in; the ranking
+    // stays beneath it, out of sight until the leaderboard closes.
     ranking->btnGameCenter()->click();
     QApplication::processEvents();
-    EXPECT_FALSE(ranking->isHidden());
+    EXPECT_TRUE(ranking->isHidden());
     // Its Done button brings the ranking back.
     auto* leaderboard = qobject_cast<platform::GameCenterViewController*>(top());
     ASSERT_NE(leaderboard, nullptr);
@@ -68,6 +69,7 @@ TEST_F(ScreensTest, MenuOpensRankingAndAboutWithACrossDissolveAndTheirBackButton
     leaderboard->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), ranking);
+    EXPECT_TRUE(ranking->isVisible());
     ranking->btnBack()->click();
     QApplication::processEvents();
     EXPECT_EQ(top(), menu);

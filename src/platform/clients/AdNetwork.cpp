@@ -1,8 +1,10 @@
 #include "platform/clients/AdNetwork.h"
 
 #include "platform/storage/Config.h"
+#include "platform/system/Localized.h"
 #include "platform/system/Log.h"
 #include "platform/system/WebAddress.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/AnimationLengths.h"
 #include "platform/ui/ViewController.h"
 
@@ -62,6 +64,8 @@ AdBannerView::AdBannerView(QSize adSize, QWidget* parent)
 {
     setFixedSize(adSize);
     setCursor(Qt::PointingHandCursor);
+    // It opens a page when touched: a reader hears a button it can press.
+    Accessible::present(this, QAccessible::Button, localized("Advertisement"));
 }
 
 void AdBannerView::setRootViewController(ViewController* root)
@@ -126,6 +130,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         m_close = new QPushButton(QStringLiteral("\u2715"), this);
         m_close->setObjectName(QStringLiteral("closeButton"));
+        m_close->setAccessibleName(localized("Close"));
         m_close->setFixedSize(44, 44);
         m_close->setCursor(Qt::ArrowCursor);
         m_close->setStyleSheet(

@@ -1,5 +1,6 @@
 #include "platform/clients/CloudBackend.h"
 
+#include "platform/clients/AlertCard.h"
 #include "platform/storage/DataFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/system/Audio.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QMutex>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -208,22 +208,23 @@ void CloudBackend::showAlert(const QString& text)
 {
     Application* app = Application::sharedApplication();
     QWidget* window = app ? app->window() : nullptr;
-    auto* box
-        = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Mirrel"), QString(), QMessageBox::NoButton, window);
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box->setTextFormat(Qt::PlainText);
-    // Broken into lines here: the box itself sizes a long text by the screen,
-    // not by the game's window, and does not break a long word at all.
+    auto* card = new AlertCard(QStringLiteral("Mirrel"), window);
+    // Broken into lines here, to the game's window: a label does not break a long
+    // word at all.
     const int width = window ? qMin(window->width() - kAlertMargin, kWidestAlertText) : kWidestAlertText;
-    box->setText(alertTextForDisplay(text, box->font(), qMax(width, kAlertMargin)));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QDialog::finished, this, [this, box] {
-        if (m_alert == box)
+    card->setText(alertTextForDisplay(text, card->font(), qMax(width, kAlertMargin)));
+    connect(card, &AlertCard::answered, this, [this, card] {
+        if (m_alert == card)
             alertClosed();
     });
-    m_alert = box;
+    m_alert = card;
     emit alertShown();
-    box->open();
+    card->presentCard();
+}
+
+AlertCard* CloudBackend::currentAlert() const
+{
+    return m_alert;
 }
 
 void CloudBackend::alertClosed()

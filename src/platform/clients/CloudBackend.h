@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include <QMessageBox>
-
 namespace platform {
+
+class AlertCard;
 
 // The push installation of this copy of the game: its device token, saved in the
 // background to installation.json in the data folder.
@@ -41,14 +41,14 @@ public:
     Installation& currentInstallation() { return m_installation; }
 
     // Shows a push while the game is active: the alert text in an alert titled
-    // "Mirrel" with "OK", the badge, and the named bundled sound (a vibration, here
+    // "Mirrel" with "OK" (one of the game's cards), the badge, and the named bundled sound (a vibration, here
     // a beep, when there is none). Does nothing while the game is not active.
     // One alert is open at a time; later ones wait behind it, the newest
     // kMaxWaitingAlerts of them, and each opens when the one before is closed.
     void handlePush(const QVariantMap& payload);
 
     // The alert open now, if any.
-    QMessageBox* currentAlert() const { return m_alert; }
+    AlertCard* currentAlert() const;
     // How many alerts wait behind the open one.
     int waitingAlerts() const { return int(m_waiting.size()); }
 
@@ -84,7 +84,7 @@ private:
     void alertClosed();
 
     Installation m_installation;
-    QPointer<QMessageBox> m_alert;
+    QPointer<AlertCard> m_alert;
     std::deque<QString> m_waiting;
     bool m_configured = false;
 };

@@ -27,19 +27,14 @@ GameCenterSignInView::GameCenterSignInView(QWidget* parent)
         "QPushButton#signInButton { background: #4a6fa5; color: white; font-weight: bold; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
-    auto* title = new QLabel(localized("Game Center"), this);
-    title->setObjectName(QStringLiteral("serviceTitle"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(20);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = makeTitle(localized("Game Center"));
     auto* text = new QLabel(localized("Sign in to keep your scores on this computer's leaderboard."), this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     m_alias = new QLineEdit(this);
     m_alias->setObjectName(QStringLiteral("aliasField"));
     m_alias->setPlaceholderText(localized("Player name"));
+    m_alias->setAccessibleName(localized("Player name"));
     m_alias->setMaxLength(GameCenterLocalPlayer::kAliasMaxLength);
     // Said only when Sign In is touched with no name to sign in with.
     m_why = new QLabel(localized("Type your player name to sign in."), this);
@@ -80,12 +75,7 @@ bool GameCenterSignInView::event(QEvent* event)
     return ServiceCard::event(event);
 }
 
-GameCenterSignInView::~GameCenterSignInView()
-{
-    // The card's fields go after this, and with the one that has the keyboard the
-    // focus moves: the card must not hear of it while it is half gone (at quit).
-    QObject::disconnect(m_focusWatch);
-}
+GameCenterSignInView::~GameCenterSignInView() = default;
 
 void GameCenterSignInView::presentOver(QWidget* presenter)
 {
@@ -94,11 +84,8 @@ void GameCenterSignInView::presentOver(QWidget* presenter)
     m_presenter = presenter;
     m_presented = true;
     setParent(presenter);
+    // The open card has the keyboard, starting with its name field.
     presentCard();
-    // The open card has the keyboard, starting with its name field; a click on the
-    // screen beneath does not carry it away while the card is up.
-    m_focusWatch
-        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepTheKeyboard(now); });
 }
 
 QAbstractButton* GameCenterSignInView::defaultButton() const
@@ -109,14 +96,6 @@ QAbstractButton* GameCenterSignInView::defaultButton() const
 QWidget* GameCenterSignInView::firstFocus() const
 {
     return m_alias;
-}
-
-void GameCenterSignInView::keepTheKeyboard(QWidget* now)
-{
-    if (!now || m_answered || !isVisible() || !m_presenter || isAncestorOf(now) || now == this)
-        return;
-    if (m_presenter->isAncestorOf(now))
-        m_alias->setFocus(Qt::OtherFocusReason);
 }
 
 void GameCenterSignInView::finish(bool signIn)

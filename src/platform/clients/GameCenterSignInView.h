@@ -33,13 +33,11 @@ protected:
 
 private:
     void finish(bool signIn);
-    void keepTheKeyboard(QWidget* now);
 
     QLineEdit* m_alias = nullptr;
     QLabel* m_why = nullptr;
     QPushButton* m_signIn = nullptr;
     QPointer<QWidget> m_presenter;
-    QMetaObject::Connection m_focusWatch;
     bool m_presented = false;
     bool m_answered = false;
 };

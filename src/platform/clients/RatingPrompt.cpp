@@ -80,13 +80,7 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 18, 20, 18);
-        auto* title = new QLabel(localized("Rate Mirrel"), this);
-        title->setObjectName(QStringLiteral("serviceTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        QFont titleFont = title->font();
-        titleFont.setBold(true);
-        titleFont.setPixelSize(20);
-        title->setFont(titleFont);
+        QLabel* title = makeTitle(localized("Rate Mirrel"));
         auto* text = new QLabel(localized("If you enjoy playing Mirrel, would you mind taking a moment to rate it? "
                                           "It won't take more than a minute. Thanks for your support!"),
             this);

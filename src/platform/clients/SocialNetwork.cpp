@@ -2,6 +2,7 @@
 
 #include "platform/system/Localized.h"
 #include "platform/system/WebAddress.h"
+#include "platform/ui/Accessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@ SocialLikeControl::SocialLikeControl(QWidget* parent)
 {
     setObjectName(QStringLiteral("likeControl"));
     setCursor(Qt::PointingHandCursor);
+    Accessible::present(this, QAccessible::Button, localized("Like"));
     resize(sizeHint());
 }
 

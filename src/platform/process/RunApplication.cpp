@@ -7,6 +7,7 @@
 #include "platform/process/QuitSignals.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/IniUserDefaults.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Localized.h"
 #include "platform/system/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -71,7 +73,7 @@ std::optional<int> sendPush(const QString& file, QVariantMap& launchOptions)
     case PushChannel::Delivery::Refused:
         // A game may well run here: a second one on the same data folder would
         // fight it over the files.
-        std::fputs("mirrel: the push was not taken\n", stderr);
+        std::fprintf(stderr, "%s: the push was not taken\n", programName().toUtf8().constData());
         return 1;
     case PushChannel::Delivery::NoGame: break;
     }
@@ -181,7 +183,8 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
 
     const CommandLine cl = parseCommandLine(QApplication::arguments());
     if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "mirrel: %s\n%s", cl.error.toUtf8().constData(), cl.helpText.toUtf8().constData());
+        std::fprintf(stderr, "%s: %s\n%s", programName().toUtf8().constData(), cl.error.toUtf8().constData(),
+            cl.helpText.toUtf8().constData());
         return 2;
     }
     if (cl.help || cl.version)
@@ -230,8 +233,16 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
     // Screens made from here on are drawn to fit this window.
     Device::setWindowSize(Device::screenArea(windowSize).size());
     window.resize(windowSize);
+    // Where the player left the window last time, when that was kept.
+    WindowPlacement placement(window, *IniUserDefaults::standardUserDefaults());
+    placement.restore();
     application.setWindow(&window);
     window.setAppearsAfterFirstFrame(true);
+    // The task bar and the window switcher show the game's own icon (_NET_WM_ICON on
+    // X11); its sizes are read once the first frame is out, so they do not delay it.
+    QObject::connect(
+        &window, &Window::firstFrameShown, &window, [] { QApplication::setWindowIcon(bundleAppIcon()); },
+        Qt::SingleShotConnection);
 
     QObject::connect(&pushes, &PushChannel::pushReceived, &application, &Application::deliverRemoteNotification);
     QObject::connect(&pushes, &PushChannel::launchHandedOver, &window, [&window] {
@@ -264,6 +275,7 @@ int runApplication(int argc, char** argv, ApplicationDelegate& delegate, const s
             case Qt::ApplicationSuspended: application.enterBackground(); break;
             }
         });
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &placement, &WindowPlacement::save);
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &application, [] {
         // After the game's own ending (Application::terminate): hits still queued
         // would be lost with the process.

@@ -3,15 +3,24 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace platform {
 namespace {
@@ -30,11 +39,32 @@ bool tryOpen()
     return true;
 }
 
+// The desktop's sound mixer lists the game's stream under the game's name, with its
+// icon and as a game's sound (a mixer may treat the roles differently, e.g. lower
+// music under a call). The environment may still set each of these.
+void nameTheStream()
+{
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (!name.isEmpty()) {
+        SDL_SetHint(SDL_HINT_APP_NAME, name.constData());
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, name.constData());
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, name.constData());
+    }
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    // SDL has no hint for the icon; PulseAudio's client library (and so PipeWire's
+    // PulseAudio server) takes any property from a PULSE_PROP_ variable.
+    const QByteArray icon = QGuiApplication::desktopFileName().toUtf8();
+    const char* iconProperty = "PULSE_PROP_application.icon_name";
+    if (!icon.isEmpty() && !qEnvironmentVariableIsSet(iconProperty))
+        qputenv(iconProperty, icon);
+}
+
 void openMixer()
 {
     // SDL would otherwise take over Ctrl+C and SIGTERM and turn them into events
     // that nobody reads here (Qt runs the event loop), so the game could not be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    nameTheStream();
     Mix_Init(MIX_INIT_MP3);
     if (tryOpen()) {
         mixerOpen = true;
@@ -120,7 +150,99 @@ int toMixer(float volume)
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The game's one audio thread besides SDL's: it starts the players handed to it one
+// at a time, in order, and sleeps while there are none (no timer, no polling). Made
+// on the first start and never ended: the sound manager that uses it lives as long
+// as the process. A start costs its caller a lock and, only when the thread sleeps,
+// one wake: no allocation, no thread.
+class AudioThread {
+public:
+    static AudioThread& shared()
+    {
+        static AudioThread* thread = new AudioThread;
+        return *thread;
+    }
+
+    // False when no thread could be made; the player has not started then.
+    bool post(std::shared_ptr<AudioPlayer> player)
+    {
+        bool wake = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_started && !start())
+                return false;
+            m_players.push_back(std::move(player));
+            m_waiting.fetch_add(1, std::memory_order_relaxed);
+            wake = m_sleeping;
+            m_sleeping = false;
+        }
+        if (wake)
+            m_wake.notify_one();
+        return true;
+    }
+
+private:
+    bool start()
+    {
+        try {
+            std::thread([this] { run(); }).detach();
+        } catch (const std::system_error& error) {
+            log(lcAudio(), QStringLiteral("Audio thread cannot start: %1").arg(QString::fromLocal8Bit(error.what())));
+            return false;
+        }
+        m_started = true;
+        return true;
+    }
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "mirrel-audio");
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_players.empty()) {
+                // Effects come in bursts (sticks taken one after another): the thread
+                // stays awake a moment before it sleeps, so that the next start of a
+                // burst costs its caller no wake.
+                lock.unlock();
+                const auto awake = std::chrono::steady_clock::now() + kStayAwake;
+                while (m_waiting.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < awake)
+                    std::this_thread::yield();
+                lock.lock();
+                if (m_players.empty()) {
+                    m_sleeping = true;
+                    m_wake.wait(lock, [this] { return !m_players.empty(); });
+                }
+                continue;
+            }
+            std::shared_ptr<AudioPlayer> player = std::move(m_players.front());
+            m_players.pop_front();
+            m_waiting.fetch_sub(1, std::memory_order_relaxed);
+            lock.unlock();
+            player->play();
+            // The player goes before the lock is taken again.
+            player.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<AudioPlayer>> m_players;
+    std::atomic<int> m_waiting{0}; // m_players.size(), read without the lock
+    bool m_sleeping = false;
+    bool m_started = false;
+    static constexpr auto kStayAwake = std::chrono::microseconds(200);
+};
+
 } // namespace
+
+void playOnAudioThread(const std::shared_ptr<AudioPlayer>& player)
+{
+    if (!player)
+        return;
+    if (!AudioThread::shared().post(player))
+        player->play();
+}
 
 bool openAudio()
 {

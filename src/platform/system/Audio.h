@@ -5,7 +5,7 @@
 #include <memory>
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music; // NOLINT(bugprone-reserved-identifier): SDL_mixer names its music so
 
 // The game's audio players, on SDL2_mixer (audio subsystem only: Qt owns the
 // window and the events). Every effect player has a mixer channel of its own, so
@@ -71,6 +71,15 @@ private:
     std::atomic<float> m_volume{1.0f};
     std::atomic<int> m_playCount{0};
 };
+
+// Starts the player on the game's one audio thread and returns at once, in a few
+// microseconds: play() itself waits for the mixer's lock, which SDL's own thread
+// holds while it mixes, and a caller such as a touch on a stick must not wait.
+// Starts run in the order they were asked for, each as soon as the one before it
+// has, and the queue keeps each player until its start has run. The thread is made
+// by the first call and serves every later one; when it cannot be made, the player
+// starts on the calling thread.
+void playOnAudioThread(const std::shared_ptr<AudioPlayer>& player);
 
 // Opens the audio device once per process, falling back to the silent driver
 // when there is none. Players call it themselves; true once the mixer is open.

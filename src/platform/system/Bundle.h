@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +15,11 @@ QPixmap bundleImage(const QString& name);
 // The file of the image, chosen as bundleImage chooses, and how many of its pixels
 // make a point (1 or 2); empty when there is no such image.
 QString bundleImageFile(const QString& name, int* density = nullptr);
+
+// The application's own icon, as the phone's home screen shows it: every size the
+// bundle has (:/icons/Icon_SIZE.png), for the window and the task bar to choose
+// from; a null icon when the bundle has none.
+QIcon bundleAppIcon();
 
 // The path of a bundled file, e.g. bundlePath("bubble", "wav") -> ":/sounds/bubble.wav";
 // empty when there is no such file.

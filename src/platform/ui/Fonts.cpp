@@ -2,19 +2,30 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 namespace platform {
 
+QStringList textFamilies(const QStringList& installed)
+{
+    const QString emoji = QStringLiteral("Noto Color Emoji");
+    QStringList families{QStringLiteral("Liberation Sans")};
+    // A family that is not there is not named at all: Qt would look for it under every
+    // alias of every font, and say so, each time a font with it is resolved.
+    if (installed.contains(emoji, Qt::CaseInsensitive))
+        families.append(emoji);
+    return families;
+}
+
 void installFonts()
 {
-    const QString family = QStringLiteral("Liberation Sans");
     // Names may hold emoji, which no text font has: they come from the colour font.
-    const QStringList withEmoji{family, QStringLiteral("Noto Color Emoji")};
-    QFont::insertSubstitutions(QStringLiteral("Helvetica-Bold"), withEmoji);
-    QFont::insertSubstitutions(QStringLiteral("Helvetica"), withEmoji);
+    const QStringList families = textFamilies(QFontDatabase::families());
+    QFont::insertSubstitutions(QStringLiteral("Helvetica-Bold"), families);
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"), families);
     QFont font = QApplication::font();
-    QFont::insertSubstitutions(font.family(), withEmoji);
-    font.setFamilies(withEmoji);
+    QFont::insertSubstitutions(font.family(), families);
+    font.setFamilies(families);
     QApplication::setFont(font);
 }
 

@@ -1,12 +1,16 @@
 #include "platform/ui/ServiceCard.h"
 
 #include "platform/system/Device.h"
+#include "platform/ui/Accessible.h"
+#include "platform/ui/KeyboardScope.h"
 #include "platform/ui/ServiceLook.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QPainter>
@@ -35,9 +39,16 @@ ServiceCard::ServiceCard(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, false);
+    // Read as a dialog, by its title once it has one.
+    Accessible::present(this, QAccessible::Dialog, QString());
 }
 
-ServiceCard::~ServiceCard() = default;
+ServiceCard::~ServiceCard()
+{
+    // The card's controls go after this, and with the one that has the keyboard the
+    // focus moves: the card must not hear of it while it is half gone (at quit).
+    QObject::disconnect(m_focusWatch);
+}
 
 ServiceCard* ServiceCard::openCard()
 {
@@ -64,10 +75,63 @@ void ServiceCard::showNow()
     if (parentWidget())
         parentWidget()->installEventFilter(this);
     fitContent();
+    // Where the keyboard goes back to: the screen's control that had it, also
+    // through cards that came up one after the other.
+    QWidget* before = QApplication::focusWidget();
+    for (QWidget* w = before; w; w = w->parentWidget()) {
+        if (auto* card = qobject_cast<ServiceCard*>(w)) {
+            before = card == this ? m_focusBefore.data() : card->m_focusBefore.data();
+            break;
+        }
+    }
+    m_focusBefore = before;
+    if (!m_focusWatch)
+        m_focusWatch
+            = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepKeyboard(now); });
     show();
     raise();
-    if (QWidget* first = firstFocus())
-        first->setFocus(Qt::OtherFocusReason);
+    // The card has the keyboard at once, unless its screen is covered now: it then
+    // takes it when that screen is back on top.
+    if (isVisible())
+        takeKeyboard();
+}
+
+void ServiceCard::takeKeyboard()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus) && focus->isVisible())
+        return;
+    QWidget* to
+        = m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->isEnabled() ? m_lastFocus.data() : firstFocus();
+    if (to)
+        to->setFocus(Qt::OtherFocusReason);
+}
+
+void ServiceCard::keepKeyboard(QWidget* now)
+{
+    if (!now || shownCard() != this || !isVisible())
+        return;
+    if (isAncestorOf(now)) {
+        m_lastFocus = now;
+        return;
+    }
+    // Visible, the card lies on the screen on top (a covered screen is hidden with
+    // its card), so nothing else of its window may have the keyboard.
+    if (now != this && now->window() == window())
+        takeKeyboard();
+}
+
+void ServiceCard::giveBackKeyboard()
+{
+    auto* shownIn = qobject_cast<Window*>(window());
+    ViewController* top = shownIn ? shownIn->topViewController() : nullptr;
+    QWidget* before = m_focusBefore;
+    if (before && before->isVisible() && before->isEnabled() && (!top || top == before || top->isAncestorOf(before)))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (top)
+        top->takeKeyboard();
+    else if (parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 void ServiceCard::hideEvent(QHideEvent* event)
@@ -85,22 +149,38 @@ void ServiceCard::hideEvent(QHideEvent* event)
             break;
         }
     }
+    // Moved before Qt moves it on by itself, which would leave it on this card's
+    // hidden controls: the screen beneath has it back.
+    if (ServiceCard* next = openCard(); !next || !next->isVisible())
+        giveBackKeyboard();
 }
 
 QWidget* ServiceCard::firstFocus() const
 {
     if (QAbstractButton* button = defaultButton())
         return button;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
-            return w;
-    return nullptr;
+    return KeyboardScope::tabChain(this).value(0);
+}
+
+QLabel* ServiceCard::makeTitle(const QString& text)
+{
+    auto* title = new QLabel(text, this);
+    title->setObjectName(QStringLiteral("serviceTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPixelSize(20);
+    title->setFont(font);
+    return title;
 }
 
 void ServiceCard::fitContent()
 {
     // A margin of the screen shows around it even on the narrowest window; it grows
     // and shrinks with the factor the screens are drawn at, as its texts do.
+    if (auto* title = findChild<QLabel*>(QStringLiteral("serviceTitle")))
+        setAccessibleName(title->text());
     const int widest = std::max(200, Device::scaled(460));
     const int width = parentWidget() ? std::clamp(parentWidget()->width() - Device::scaled(40), 200, widest)
                                      : std::max(sizeHint().width(), 300);
@@ -130,28 +210,16 @@ bool ServiceCard::eventFilter(QObject* watched, QEvent* event)
 
 void ServiceCard::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && event->key() == Qt::Key_Escape) {
-        event->accept();
-        if (!event->isAutoRepeat())
-            cancel();
-        return;
-    }
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // The card takes the key whatever it does with it: it never reaches the screen below.
-        event->accept();
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        QAbstractButton* button = focused && isAncestorOf(focused) ? focused : defaultButton();
-        if (button && button->isEnabled() && !event->isAutoRepeat())
-            button->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // The card takes Return and Escape whatever it does with them: they never reach
+    // the screen below.
+    if (!KeyboardScope::answerKey(
+            this, event, defaultButton(), [this] { cancel(); }, true))
+        QWidget::keyPressEvent(event);
 }
 
 bool ServiceCard::focusNextPrevChild(bool next)
 {
-    return moveFocusWithin(this, next);
+    return KeyboardScope::moveFocusWithin(this, next);
 }
 
 void ServiceCard::paintEvent(QPaintEvent*)

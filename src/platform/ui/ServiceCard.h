@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 
 namespace platform {
 
@@ -11,7 +12,10 @@ namespace platform {
 // game hands in. It holds nothing up: the screen around it keeps working. Only one
 // card is up at a time: a card asked for while another is open waits for it to close.
 // While it is open it has the keyboard: Tab goes round its own controls, Return
-// works the focused button or the card's default one, Escape is its Cancel.
+// works the focused button or the card's default one, Escape is its Cancel; the
+// screen beneath cannot take the keyboard from it (a click there works that screen's
+// button, and the keyboard comes back to the card). When it closes, the keyboard goes
+// back to the screen on top: to the control that had it, else to its default one.
 class ServiceCard : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
     bool isWaiting() const { return m_waiting; }
     // The card that is up, if any.
     static ServiceCard* openCard();
+    // The card's control that had the keyboard last, else its first one, takes it.
+    void takeKeyboard();
 
 protected:
     // What Escape does: by default the card closes.
@@ -33,6 +39,9 @@ protected:
     virtual QWidget* firstFocus() const;
     // Sizes the card to what it holds, at the width its parent leaves, and centres it.
     void fitContent();
+    // The card's title, bold and centred, as plain text; also the name a screen
+    // reader reads the card by. The caller lays it out.
+    QLabel* makeTitle(const QString& text);
 
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -43,7 +52,12 @@ protected:
 private:
     void showNow();
     void centre();
+    void keepKeyboard(QWidget* now);
+    void giveBackKeyboard();
     bool m_waiting = false;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_lastFocus;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace platform

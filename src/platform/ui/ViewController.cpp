@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "platform/ui/AnimationLengths.h"
+#include "platform/ui/KeyboardScope.h"
+#include "platform/ui/ServiceCard.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
@@ -12,13 +14,16 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
 
-// While a screen fades in or out, no new touch reaches any screen: a second click
-// on a closing screen would make its choice twice, and one on a screen still fading
-// in would act before the screen has appeared.
+// While a screen fades in or out, no new touch and no key reaches any screen: a
+// second click or Return on a closing screen would make its choice twice (and build
+// a screen that is never shown), and one on a screen still fading in would act
+// before the screen has appeared.
 class TouchesOnHold : public QObject {
 public:
     using QObject::QObject;
@@ -27,7 +32,8 @@ public:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin: return receiver->isWidgetType();
+        case QEvent::TouchBegin:
+        case QEvent::KeyPress: return receiver->isWidgetType();
         default: return false;
         }
     }
@@ -52,22 +58,6 @@ void releaseTouches()
     qApp->removeEventFilter(touchesOnHold);
 }
 } // namespace
-
-bool moveFocusWithin(QWidget* root, bool next)
-{
-    QList<QWidget*> chain;
-    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root) && w->isEnabled())
-            chain.append(w);
-    }
-    if (chain.isEmpty())
-        return false;
-    const qsizetype at = chain.indexOf(QApplication::focusWidget() ? QApplication::focusWidget() : root->focusWidget());
-    const qsizetype count = chain.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
 
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
@@ -96,11 +86,17 @@ void ViewController::loadViewIfNeeded()
 
 void ViewController::takeKeyboard()
 {
+    // A card open over this screen (or over the whole window) keeps the keyboard.
+    if (ServiceCard* card = ServiceCard::openCard(); card && card->isVisible() && card->window() == window()) {
+        card->takeKeyboard();
+        return;
+    }
     QWidget* focus = window()->focusWidget();
-    if (focus && (focus == this || isAncestorOf(focus)))
+    // Kept where it is, unless it is on a control going out of sight (a closing card's).
+    if (focus && (focus == this || (isAncestorOf(focus) && focus->isVisibleTo(this))) && focus->isEnabled())
         return;
     QAbstractButton* control = defaultControl();
-    if (control && control->isVisibleTo(this) && control->isEnabled())
+    if (KeyboardScope::canWork(this, control))
         control->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
@@ -109,27 +105,25 @@ void ViewController::takeKeyboard()
 void ViewController::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    QAbstractButton* control = nullptr;
-    if (plain && event->key() == Qt::Key_Escape) {
-        control = escapeControl();
-    } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        auto* focused = qobject_cast<QAbstractButton*>(window()->focusWidget());
-        control = focused && isAncestorOf(focused) ? focused : defaultControl();
+    if (plain && (event->key() == Qt::Key_P || event->key() == Qt::Key_Pause)) {
+        if (QAbstractButton* pause = pauseControl(); KeyboardScope::canWork(this, pause)) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                pause->click();
+            return;
+        }
     }
-    if (!control || !control->isVisibleTo(this) || !control->isEnabled()) {
-        // Not a key of this screen: the window may have a use for it.
+    QAbstractButton* escape = escapeControl();
+    const std::function<void()> pressEscape
+        = KeyboardScope::canWork(this, escape) ? std::function<void()>([escape] { escape->click(); }) : nullptr;
+    // Not a key of this screen: the window may have a use for it.
+    if (!KeyboardScope::answerKey(this, event, defaultControl(), pressEscape, false))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    // A held key works its control once, as one touch does.
-    if (!event->isAutoRepeat())
-        control->click();
 }
 
 bool ViewController::focusNextPrevChild(bool next)
 {
-    return moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
+    return KeyboardScope::moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void ViewController::runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done)
@@ -187,18 +181,29 @@ void ViewController::presentViewController(ViewController* screen, bool animated
     screen->viewWillAppear(animated);
     screen->show();
     screen->raise();
+    // A card laid over the whole window stays over every screen.
+    if (ServiceCard* card = ServiceCard::openCard(); card && card->parentWidget() == host)
+        card->raise();
     m_transitioning = true;
     QPointer<ViewController> self(this);
     QPointer<ViewController> shown(screen);
     runTransition(screen, true, animated, [self, shown, animated, completion = std::move(completion)] {
+        // The keyboard goes over first, so Qt does not hand it on by itself from the
+        // screen going out of sight.
+        if (shown)
+            shown->takeKeyboard();
         if (self) {
             self->m_transitioning = false;
+            // Covered whole now: out of sight, out of Tab's reach and out of a
+            // screen reader's tree, until the screen over it closes.
+            if (shown && shown->parentWidget() != self && self->m_presented == shown) {
+                self->m_hiddenUnder = true;
+                self->hide();
+            }
             self->viewDidDisappear(animated);
         }
-        if (shown) {
-            shown->takeKeyboard();
+        if (shown)
             shown->viewDidAppear(animated);
-        }
         if (completion)
             completion();
     });
@@ -217,9 +222,14 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     below->m_transitioning = true;
     closing->viewWillDisappear(animated);
     below->viewWillAppear(animated);
+    // The screen beneath shows again as the closing one fades off it.
+    if (std::exchange(below->m_hiddenUnder, false))
+        below->show();
     QPointer<ViewController> lower(below);
     QPointer<ViewController> upper(closing);
     runTransition(closing, false, animated, [lower, upper, animated, completion = std::move(completion)] {
+        if (lower)
+            lower->takeKeyboard();
         if (upper) {
             upper->viewDidDisappear(animated);
             upper->hide();
@@ -229,7 +239,6 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
         if (lower) {
             lower->m_transitioning = false;
             lower->m_presented = nullptr;
-            lower->takeKeyboard();
             lower->viewDidAppear(animated);
         }
         if (completion)

@@ -11,15 +11,12 @@ namespace platform {
 
 class Storyboard;
 
-// Tab and Shift+Tab move among the controls inside `root` alone, round and round:
-// the keyboard never wanders to a screen or a card beneath. False when `root` has
-// no control that takes the keyboard.
-bool moveFocusWithin(QWidget* root, bool next);
-
 // A screen of the game: a widget that fills the window, with the phone's view
 // lifecycle (loaded once, about to appear, appeared) and modal presentation. A
 // presented screen lies over its presenter, which stays alive below it, and closes
-// by dismissing itself; the presenter then comes back into view.
+// by dismissing itself; the presenter then comes back into view. A covered screen
+// is hidden once the one over it has come in: no Tab, no reader of the screen and
+// no stray key reaches what the player cannot see.
 class ViewController : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +72,12 @@ public:
     // clicks that very control, so it does exactly what a touch on it does.
     virtual QAbstractButton* defaultControl() const { return nullptr; }
     virtual QAbstractButton* escapeControl() const { return nullptr; }
+    // What P and the Pause key press, as a desktop game's players expect: pause and resume.
+    virtual QAbstractButton* pauseControl() const { return nullptr; }
+
+    // The screen on top has the keyboard: a card open over it, else the control
+    // that had it, else its default control, else the screen itself.
+    void takeKeyboard();
 
     // Paints the screen's background over `area` (the painter's pixels), as if the
     // screen's top left corner lay at `origin`: the window continues the first
@@ -87,8 +90,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The screen on top has the keyboard: its default control, or the screen itself.
-    void takeKeyboard();
     void runTransition(QWidget* fading, bool in, bool animated, std::function<void()> done);
 
     Storyboard* m_storyboard = nullptr;
@@ -97,6 +98,7 @@ private:
     TransitionStyle m_transitionStyle = TransitionStyle::CoverVertical;
     bool m_loaded = false;
     bool m_transitioning = false;
+    bool m_hiddenUnder = false; // hidden by the screen presented over it
 };
 
 } // namespace platform

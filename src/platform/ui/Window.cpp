@@ -1,10 +1,13 @@
 #include "platform/ui/Window.h"
 
 #include "platform/system/Device.h"
+#include "platform/ui/KeyboardScope.h"
 #include "platform/ui/LiveChildren.h"
+#include "platform/ui/ServiceCard.h"
 #include "platform/ui/Suspension.h"
 #include "platform/ui/ViewController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -31,6 +34,10 @@ Window::Window(QWidget* parent)
     auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
     fullScreen->setContext(Qt::WindowShortcut);
     connect(fullScreen, &QShortcut::activated, this, &Window::toggleFullScreen);
+    // Ctrl+Q quits as closing the window does, through the same way out.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 Window::~Window()
@@ -158,8 +165,37 @@ void Window::resizeEvent(QResizeEvent* event)
         this, [area](ViewController* child) { child->setGeometry(area); }, Qt::FindDirectChildrenOnly);
 }
 
+bool Window::focusNextPrevChild(bool next)
+{
+    // The keyboard is with no screen (the window itself has it): Tab goes into the
+    // card or the screen on top, never to a covered one.
+    if (ServiceCard* card = ServiceCard::openCard(); card && card->isVisible() && card->window() == this)
+        return KeyboardScope::moveFocusWithin(card, next);
+    if (ViewController* top = topViewController(); top && top->isVisible())
+        return KeyboardScope::moveFocusWithin(top, next);
+    return QWidget::focusNextPrevChild(next);
+}
+
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard was with no screen: the screen or card on top takes it, and this
+    // key with it, as if it had had it all along.
+    static bool handingOn = false;
+    ViewController* top = topViewController();
+    QWidget* focus = QApplication::focusWidget();
+    if (!handingOn && top && top->isVisible() && (!focus || focus == this)) {
+        top->takeKeyboard();
+        if (QWidget* now = QApplication::focusWidget(); now && now != this) {
+            handingOn = true;
+            QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat());
+            QCoreApplication::sendEvent(now, &again);
+            handingOn = false;
+            if (again.isAccepted()) {
+                event->accept();
+                return;
+            }
+        }
+    }
     // Reached only when no screen took the key: Esc then means "out of full screen".
     if (event->key() == Qt::Key_Escape && isFullScreen()) {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
