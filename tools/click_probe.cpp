@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,7 @@ bool waitStill(Display* display, const Area& area, std::chrono::milliseconds sti
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    const size_t at = std::min(values.size() - 1, size_t(std::lround(p * double(values.size() - 1))));
     return values[at];
 }
 

@@ -280,6 +280,7 @@ TEST_F(Accessibility, EveryControlOfEveryScreenAndCardIsNamedInItsRole)
             SCOPED_TRACE(std::string(language) + ": " + c.where);
             const auto named = c.open(*this);
             std::vector<std::pair<QObject*, QString>> expected;
+            expected.reserve(named.size());
             for (const auto& [object, english] : named)
                 expected.emplace_back(object, platform::localized(english));
             checkWhatAReaderFinds(expected);
